@@ -86,19 +86,30 @@ private:
     wxRect m_was;
 };
 
-TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
-{
+// A test of the report pane's web view: the main window shows its Reports page.
+class ReportViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
 #if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers the web view's page has not finished loading when the checks
-    // run; the release build covers this test until its wait is made load-driven.
-    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
+        // Under the sanitizers the web view's page has not finished loading when the checks
+        // run; the release build covers these tests until their wait is made load-driven.
+        GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
 #endif
-    HarbellFrame* frame = gui::Frame();
-    ASSERT_NE(frame, nullptr);
-    wxWebView* view = frame->GetReportView();
-    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+        frame = gui::Frame();
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetReportView();
+        ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+        ShowPage(frame, "Reports");
+    }
+
+    HarbellFrame* frame = nullptr;
+    wxWebView* view = nullptr;
+};
+
+TEST_F(ReportViewTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
+{
     EXPECT_EQ(ReportManager::Get().GetView(), static_cast<ReportView*>(frame));
-    ShowPage(frame, "Reports");
     wxDataViewListCtrl* reports = frame->GetReportsList();
     ASSERT_EQ(reports->GetItemCount(), 4);
     EXPECT_EQ(FindRow(reports, 0, "   Backup Performance"), 3);
@@ -154,16 +165,8 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
 // In the program's own web view, in the pane of a window as large as a laptop screen
 // leaves it, the activity ring stands beside its table and the size charts fit the pane:
 // the pages are laid out for the engine that shows them, not only for the browser checks.
-TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
+TEST_F(ReportViewTest, ActivityAndSizePagesFitTheReportPane)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
-#endif
-    HarbellFrame* frame = gui::Frame();
-    ASSERT_NE(frame, nullptr);
-    wxWebView* view = frame->GetReportView();
-    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
-    ShowPage(frame, "Reports");
     const LaptopWindow laptop(frame, view);
     ASSERT_NEAR(view->GetClientSize().x, 685, 24);
     ASSERT_NEAR(view->GetClientSize().y, 455, 24);
@@ -217,16 +220,8 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
 // A page shown in a large pane, whose pane then shrinks to a laptop's and grows back: each
 // chart page is laid out again for the pane it is in, drawn whole inside it, without the
 // page being read again.
-TEST(ReportsPageTest, ChartPagesFollowTheirPaneWhenItIsResized)
+TEST_F(ReportViewTest, ChartPagesFollowTheirPaneWhenItIsResized)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
-#endif
-    HarbellFrame* frame = gui::Frame();
-    ASSERT_NE(frame, nullptr);
-    wxWebView* view = frame->GetReportView();
-    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
-    ShowPage(frame, "Reports");
 
     std::vector<Job> jobs(3);
     const char* titles[] = {"Documents", "Family Photos", "Documents - Duplicate"};

@@ -100,6 +100,7 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         run.features.assign(features, features + count);
     }
     m_buffer = hb_buffer_create();
+    m_joined = hb_buffer_create();
     m_glyphs = pango_glyph_string_new();
 }
 
@@ -110,6 +111,8 @@ PlainLineShaper::~PlainLineShaper()
             pango_item_free(run.item);
     if (m_buffer)
         hb_buffer_destroy(m_buffer);
+    if (m_joined)
+        hb_buffer_destroy(m_joined);
     if (m_glyphs)
         pango_glyph_string_free(m_glyphs);
     for (auto& items : m_lineItems)
@@ -348,7 +351,7 @@ void PlainLineShaper::ShapeForWrap(int which)
         const std::size_t firstLength = Utf8SequenceAt(m_text, joint, first);
         if (firstLength == 0)
             break;
-        ShapeRange(run, 0, joint + firstLength);
+        ShapeStartForWrap(which, joint + firstLength);
         const int glyph = GlyphAt(joint);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
@@ -371,6 +374,71 @@ void PlainLineShaper::ShapeForWrap(int which)
     for (int i = 0; i < jointCount; ++i)
         if (tails.find(std::string_view(m_text).substr(joints[i])) == tails.end())
             RememberTail(which, joints[i]);
+}
+
+void PlainLineShaper::RememberWrapHead(int which, std::size_t joint)
+{
+    auto& heads = m_wrapHeads[which];
+    if (heads.size() >= kMostHeads)
+        heads.clear();
+    Tail& head = heads[m_text.substr(0, joint)];
+    const int glyph = GlyphAt(joint);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+        return;
+    head.glyphs = hb_buffer_create();
+    hb_buffer_append(head.glyphs, m_buffer, 0, static_cast<unsigned>(glyph));
+    unsigned kept = 0;
+    hb_buffer_get_glyph_infos(head.glyphs, &kept);
+    if (kept != static_cast<unsigned>(glyph) || !hb_buffer_get_glyph_positions(head.glyphs, nullptr)) {
+        hb_buffer_destroy(head.glyphs);
+        head.glyphs = nullptr;
+    }
+}
+
+void PlainLineShaper::ShapeStartForWrap(int which, std::size_t end)
+{
+    Run& run = m_runs[which];
+    auto& heads = m_wrapHeads[which];
+    // Joints after the folders of a path, else after the words, from the right, as Shape
+    // takes them; the shortest rest is shaped.
+    const char mark = m_text.find('/') != std::string::npos ? '/' : ' ';
+    std::size_t joints[kMostJoints];
+    int jointCount = 0;
+    for (std::size_t at = end - 1; at > 0 && jointCount < kMostJoints; --at)
+        if (m_text[at - 1] == mark)
+            joints[jointCount++] = at;
+    for (int i = 0; i < jointCount; ++i) {
+        const std::size_t joint = joints[i];
+        const auto found = heads.find(std::string_view(m_text).substr(0, joint));
+        if (found == heads.end())
+            continue;
+        if (!found->second.glyphs)
+            break;
+        ShapeRange(run, joint, end - joint);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+        if (count == 0 || infos[0].cluster != joint ||
+            (hb_glyph_info_get_glyph_flags(&infos[0]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+            break;
+        unsigned headCount = 0;
+        hb_buffer_get_glyph_infos(found->second.glyphs, &headCount);
+        hb_buffer_clear_contents(m_joined);
+        hb_buffer_append(m_joined, found->second.glyphs, 0, headCount);
+        hb_buffer_append(m_joined, m_buffer, 0, count);
+        unsigned total = 0;
+        hb_buffer_get_glyph_infos(m_joined, &total);
+        if (total != headCount + count || !hb_buffer_get_glyph_positions(m_joined, nullptr))
+            break;
+        std::swap(m_buffer, m_joined);
+        ++m_wrapHeadsReused;
+        return;
+    }
+    ShapeRange(run, 0, end);
+    for (int i = 0; i < jointCount; ++i)
+        if (heads.find(std::string_view(m_text).substr(0, joints[i])) == heads.end())
+            RememberWrapHead(which, joints[i]);
 }
 
 bool PlainLineShaper::PrepareWrap(std::string_view text, int width)

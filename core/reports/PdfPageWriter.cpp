@@ -79,10 +79,9 @@ void AppendFillColour(std::string& out, double red, double green, double blue)
 void AppendHex4(std::string& out, unsigned int value)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
-    out += kDigits[(value >> 12) & 15];
-    out += kDigits[(value >> 8) & 15];
-    out += kDigits[(value >> 4) & 15];
-    out += kDigits[value & 15];
+    const char digits[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+                            kDigits[value & 15]};
+    out.append(digits, sizeof digits);
 }
 
 std::string Reference(std::uint32_t number)

@@ -98,6 +98,8 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         guint count = 0;
         pango_font_get_features(item->analysis.font, features, G_N_ELEMENTS(features), &count);
         run.features.assign(features, features + count);
+        hb_face_t* face = hb_font_get_face(hbFont);
+        run.anyColour = hb_ot_color_has_layers(face) || hb_ot_color_has_png(face) || hb_ot_color_has_svg(face);
     }
     m_buffer = hb_buffer_create();
     m_joined = hb_buffer_create();
@@ -208,6 +210,8 @@ void SetGlyph(PangoGlyphString* glyphs, int i, const hb_glyph_info_t& info, cons
 
 bool PlainLineShaper::Coloured(Run& run, hb_codepoint_t glyph)
 {
+    if (!run.anyColour)
+        return false;
     if (glyph >= run.colour.size())
         run.colour.resize(glyph + 1, -1);
     signed char& known = run.colour[glyph];

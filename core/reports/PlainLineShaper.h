@@ -70,6 +70,7 @@ private:
         hb_script_t script = HB_SCRIPT_COMMON;
         hb_language_t language = nullptr;
         std::vector<hb_feature_t> features;
+        bool anyColour = false;           // the font has colour layers or pictures
         std::vector<signed char> colour;  // by glyph: 1 coloured, 0 not, -1 not asked yet
     };
     struct TextHash {

@@ -470,10 +470,32 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         return m_lines;
     Run& run = m_runs[m_wrapRun];
     const std::size_t characters = m_offsets.size() - 1;
-    // The layout measures by character, each cluster's advance shared among its characters.
-    m_widths.resize(characters);
-    pango_glyph_string_get_logical_widths(m_glyphs, m_text.data(), static_cast<int>(m_text.size()), 0,
-                                          m_widths.data());
+    // The layout measures by character, each cluster's advance shared evenly among its
+    // characters, what the division leaves going to the first.
+    m_widths.assign(characters, 0);
+    const int glyphCount = m_glyphs->num_glyphs;
+    std::size_t character = 0;
+    for (int glyph = 0; glyph < glyphCount;) {
+        const int cluster = m_glyphs->log_clusters[glyph];
+        int clusterWidth = 0;
+        int next = glyph;
+        for (; next < glyphCount && m_glyphs->log_clusters[next] == cluster; ++next)
+            clusterWidth += m_glyphs->glyphs[next].geometry.width;
+        const std::size_t end = next < glyphCount ? static_cast<std::size_t>(m_glyphs->log_clusters[next]) : m_text.size();
+        while (character < characters && m_offsets[character] < static_cast<std::size_t>(cluster))
+            ++character;
+        std::size_t last = character;
+        while (last < characters && m_offsets[last] < end)
+            ++last;
+        if (last > character) {
+            const int shared = clusterWidth / static_cast<int>(last - character);
+            for (std::size_t i = character; i < last; ++i)
+                m_widths[i] = shared;
+            m_widths[character] += clusterWidth - shared * static_cast<int>(last - character);
+        }
+        character = last;
+        glyph = next;
+    }
 
     // The characters each line starts at, found as the layout finds them: the last break
     // whose text before it fits, a white space before the break not counted.

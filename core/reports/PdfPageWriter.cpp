@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -26,8 +28,12 @@ constexpr int kDeflateLevel = 1;
 // A number with at most `decimals` decimals, without trailing zeros.
 void AppendNumber(std::string& out, double value, int decimals = 3)
 {
+    // Half of the last decimal's unit: what rounds to zero.
+    static constexpr double kHalfUnit[] = {0.5,     0.5e-1,  0.5e-2,  0.5e-3,  0.5e-4,  0.5e-5,  0.5e-6, 0.5e-7,
+                                           0.5e-8,  0.5e-9,  0.5e-10, 0.5e-11, 0.5e-12, 0.5e-13, 0.5e-14};
+    decimals = std::clamp(decimals, 0, static_cast<int>(std::size(kHalfUnit)) - 1);
     char buffer[32];
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+    if (std::fabs(value) < kHalfUnit[decimals])
         value = 0;
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error != std::errc{}) {
@@ -73,10 +79,9 @@ void AppendFillColour(std::string& out, double red, double green, double blue)
 void AppendHex4(std::string& out, unsigned int value)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
-    out += kDigits[(value >> 12) & 15];
-    out += kDigits[(value >> 8) & 15];
-    out += kDigits[(value >> 4) & 15];
-    out += kDigits[value & 15];
+    const char digits[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+                            kDigits[value & 15]};
+    out.append(digits, sizeof digits);
 }
 
 std::string Reference(std::uint32_t number)
@@ -342,13 +347,20 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         const int to = i + 1 < count ? item->offset + glyphs->log_clusters[i + 1] : end;
         if (to <= from)
             return false;
-        const std::string cluster(text + from, static_cast<std::size_t>(to - from));
-        auto [known, added] = font->text.emplace(glyph.glyph, cluster);
-        if (!added && known->second != cluster)
+        const std::string_view cluster(text + from, static_cast<std::size_t>(to - from));
+        if (glyph.glyph >= font->shown.size())
+            font->shown.resize(glyph.glyph + 1);
+        Font::Shown& known = font->shown[glyph.glyph];
+        if (!known.text) {
+            known.text = &font->text.emplace(glyph.glyph, std::string(cluster)).first->second;
+            known.advance =
+                static_cast<double>(hb_font_get_glyph_h_advance(font->measure, glyph.glyph)) / font->upem;
+            known.width = font->widths.emplace(glyph.glyph, static_cast<int>(1000 * known.advance)).first->second;
+        } else if (*known.text != cluster) {
             return false;
-        const double advance =
-            static_cast<double>(hb_font_get_glyph_h_advance(font->measure, glyph.glyph)) / font->upem;
-        const int width = font->widths.emplace(glyph.glyph, static_cast<int>(1000 * advance)).first->second;
+        }
+        const double advance = known.advance;
+        const int width = known.width;
         const double wanted = (pen + static_cast<double>(glyph.geometry.x_offset) / PANGO_SCALE) / size;
         long move = 0;
         if (wanted != m_run.cursor) {
@@ -364,8 +376,12 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             // Its size and place as the drawing library prints them in points, carried into
             // millimetres through the page's printed scale: glyphs land on the same fractions
             // of a pixel as there.
-            const double scale = Printed(kPointsPerMm);
-            const double em = Printed(size * kPointsPerMm) / scale;
+            static const double scale = Printed(kPointsPerMm);
+            if (size != m_emSize) {
+                m_emSize = size;
+                m_em = Printed(size * kPointsPerMm) / scale;
+            }
+            const double em = m_em;
             shown += "BT /" + font->name + " 1 Tf ";
             AppendFillColour(shown, red, green, blue);
             AppendNumber(shown, em, 12);
@@ -388,7 +404,8 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         return true;
     shown += ">] TJ ET\n";
     m_content += shown;
-    m_pageFonts.emplace(font->name, font->object);
+    if (m_pageFonts.find(font->name) == m_pageFonts.end())
+        m_pageFonts.emplace(font->name, font->object);
     return true;
 }
 

@@ -60,6 +60,13 @@ private:
         std::map<hb_codepoint_t, std::string> text;  // by glyph: what it reads back as
         std::map<hb_codepoint_t, int> widths;        // by glyph, in thousandths of an em
         hb_font_t* measure = nullptr;                // at the em's own scale
+        // By glyph id, what the two maps hold and its true advance, for the glyphs shown.
+        struct Shown {
+            const std::string* text = nullptr;  // null until the glyph is first shown
+            int width = 0;
+            double advance = 0;  // in ems
+        };
+        std::vector<Shown> shown;
     };
     // The glyphs last shown, for a run that goes on from them.
     struct Run {
@@ -98,6 +105,8 @@ private:
     // The open page's content and what it uses.
     std::string m_content;
     Run m_run;
+    double m_emSize = -1;  // the font size whose printed em m_em holds
+    double m_em = 0;
     std::vector<std::string> m_annotations;
     std::map<std::string, std::uint32_t> m_pageFonts;
     std::map<std::string, std::uint32_t> m_pagePictures;

@@ -98,8 +98,11 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         guint count = 0;
         pango_font_get_features(item->analysis.font, features, G_N_ELEMENTS(features), &count);
         run.features.assign(features, features + count);
+        hb_face_t* face = hb_font_get_face(hbFont);
+        run.anyColour = hb_ot_color_has_layers(face) || hb_ot_color_has_png(face) || hb_ot_color_has_svg(face);
     }
     m_buffer = hb_buffer_create();
+    m_joined = hb_buffer_create();
     m_glyphs = pango_glyph_string_new();
 }
 
@@ -110,6 +113,8 @@ PlainLineShaper::~PlainLineShaper()
             pango_item_free(run.item);
     if (m_buffer)
         hb_buffer_destroy(m_buffer);
+    if (m_joined)
+        hb_buffer_destroy(m_joined);
     if (m_glyphs)
         pango_glyph_string_free(m_glyphs);
     for (auto& items : m_lineItems)
@@ -205,6 +210,8 @@ void SetGlyph(PangoGlyphString* glyphs, int i, const hb_glyph_info_t& info, cons
 
 bool PlainLineShaper::Coloured(Run& run, hb_codepoint_t glyph)
 {
+    if (!run.anyColour)
+        return false;
     if (glyph >= run.colour.size())
         run.colour.resize(glyph + 1, -1);
     signed char& known = run.colour[glyph];
@@ -348,7 +355,7 @@ void PlainLineShaper::ShapeForWrap(int which)
         const std::size_t firstLength = Utf8SequenceAt(m_text, joint, first);
         if (firstLength == 0)
             break;
-        ShapeRange(run, 0, joint + firstLength);
+        ShapeStartForWrap(which, joint + firstLength);
         const int glyph = GlyphAt(joint);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
@@ -371,6 +378,71 @@ void PlainLineShaper::ShapeForWrap(int which)
     for (int i = 0; i < jointCount; ++i)
         if (tails.find(std::string_view(m_text).substr(joints[i])) == tails.end())
             RememberTail(which, joints[i]);
+}
+
+void PlainLineShaper::RememberWrapHead(int which, std::size_t joint)
+{
+    auto& heads = m_wrapHeads[which];
+    if (heads.size() >= kMostHeads)
+        heads.clear();
+    Tail& head = heads[m_text.substr(0, joint)];
+    const int glyph = GlyphAt(joint);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+        return;
+    head.glyphs = hb_buffer_create();
+    hb_buffer_append(head.glyphs, m_buffer, 0, static_cast<unsigned>(glyph));
+    unsigned kept = 0;
+    hb_buffer_get_glyph_infos(head.glyphs, &kept);
+    if (kept != static_cast<unsigned>(glyph) || !hb_buffer_get_glyph_positions(head.glyphs, nullptr)) {
+        hb_buffer_destroy(head.glyphs);
+        head.glyphs = nullptr;
+    }
+}
+
+void PlainLineShaper::ShapeStartForWrap(int which, std::size_t end)
+{
+    Run& run = m_runs[which];
+    auto& heads = m_wrapHeads[which];
+    // Joints after the folders of a path, else after the words, from the right, as Shape
+    // takes them; the shortest rest is shaped.
+    const char mark = m_text.find('/') != std::string::npos ? '/' : ' ';
+    std::size_t joints[kMostJoints];
+    int jointCount = 0;
+    for (std::size_t at = end - 1; at > 0 && jointCount < kMostJoints; --at)
+        if (m_text[at - 1] == mark)
+            joints[jointCount++] = at;
+    for (int i = 0; i < jointCount; ++i) {
+        const std::size_t joint = joints[i];
+        const auto found = heads.find(std::string_view(m_text).substr(0, joint));
+        if (found == heads.end())
+            continue;
+        if (!found->second.glyphs)
+            break;
+        ShapeRange(run, joint, end - joint);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+        if (count == 0 || infos[0].cluster != joint ||
+            (hb_glyph_info_get_glyph_flags(&infos[0]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+            break;
+        unsigned headCount = 0;
+        hb_buffer_get_glyph_infos(found->second.glyphs, &headCount);
+        hb_buffer_clear_contents(m_joined);
+        hb_buffer_append(m_joined, found->second.glyphs, 0, headCount);
+        hb_buffer_append(m_joined, m_buffer, 0, count);
+        unsigned total = 0;
+        hb_buffer_get_glyph_infos(m_joined, &total);
+        if (total != headCount + count || !hb_buffer_get_glyph_positions(m_joined, nullptr))
+            break;
+        std::swap(m_buffer, m_joined);
+        ++m_wrapHeadsReused;
+        return;
+    }
+    ShapeRange(run, 0, end);
+    for (int i = 0; i < jointCount; ++i)
+        if (heads.find(std::string_view(m_text).substr(0, joints[i])) == heads.end())
+            RememberWrapHead(which, joints[i]);
 }
 
 bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
@@ -398,10 +470,32 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         return m_lines;
     Run& run = m_runs[m_wrapRun];
     const std::size_t characters = m_offsets.size() - 1;
-    // The layout measures by character, each cluster's advance shared among its characters.
-    m_widths.resize(characters);
-    pango_glyph_string_get_logical_widths(m_glyphs, m_text.data(), static_cast<int>(m_text.size()), 0,
-                                          m_widths.data());
+    // The layout measures by character, each cluster's advance shared evenly among its
+    // characters, what the division leaves going to the first.
+    m_widths.assign(characters, 0);
+    const int glyphCount = m_glyphs->num_glyphs;
+    std::size_t character = 0;
+    for (int glyph = 0; glyph < glyphCount;) {
+        const int cluster = m_glyphs->log_clusters[glyph];
+        int clusterWidth = 0;
+        int next = glyph;
+        for (; next < glyphCount && m_glyphs->log_clusters[next] == cluster; ++next)
+            clusterWidth += m_glyphs->glyphs[next].geometry.width;
+        const std::size_t end = next < glyphCount ? static_cast<std::size_t>(m_glyphs->log_clusters[next]) : m_text.size();
+        while (character < characters && m_offsets[character] < static_cast<std::size_t>(cluster))
+            ++character;
+        std::size_t last = character;
+        while (last < characters && m_offsets[last] < end)
+            ++last;
+        if (last > character) {
+            const int shared = clusterWidth / static_cast<int>(last - character);
+            for (std::size_t i = character; i < last; ++i)
+                m_widths[i] = shared;
+            m_widths[character] += clusterWidth - shared * static_cast<int>(last - character);
+        }
+        character = last;
+        glyph = next;
+    }
 
     // The characters each line starts at, found as the layout finds them: the last break
     // whose text before it fits, a white space before the break not counted.

@@ -17,7 +17,8 @@
 // The shaped start of a line up to one of its last folders (or words, in a line without a
 // '/') is kept and reused for later lines that start alike, where HarfBuzz marks the joint
 // safe on both sides (no lookup of the font reaches across it). Likewise the shaped end of a
-// wrapped line from one of its words on is kept and reused for later lines that end alike.
+// wrapped line from one of its words on, and its shaped start up to one of its last folders
+// (or words), are kept and reused for later lines that end or start alike.
 //
 // Made for one Pango context and font description, on the thread that uses the context.
 class PlainLineShaper {
@@ -58,6 +59,8 @@ public:
     std::size_t HeadsReused() const { return m_reused; }
     // Wrapped lines set from a kept end so far (tests).
     std::size_t TailsReused() const { return m_tailsReused; }
+    // Wrapped lines set from a kept start so far (tests).
+    std::size_t WrapHeadsReused() const { return m_wrapHeadsReused; }
 
 private:
     // A run's item and font as a layout itemizes a line with letters (Latin) or without.
@@ -67,6 +70,7 @@ private:
         hb_script_t script = HB_SCRIPT_COMMON;
         hb_language_t language = nullptr;
         std::vector<hb_feature_t> features;
+        bool anyColour = false;           // the font has colour layers or pictures
         std::vector<signed char> colour;  // by glyph: 1 coloured, 0 not, -1 not asked yet
     };
     struct TextHash {
@@ -79,8 +83,8 @@ private:
         std::vector<hb_glyph_position_t> positions;
     };
 
-    // A line's shaped end, its clusters counted from its first byte; null when the joint
-    // before it was unsafe.
+    // A wrapped line's shaped end, its clusters counted from its first byte, or its shaped
+    // start; null when the joint was unsafe.
     struct Tail {
         hb_buffer_t* glyphs = nullptr;
         Tail() = default;
@@ -96,7 +100,11 @@ private:
     void ShapeRange(Run& run, std::size_t start, std::size_t length);
     // Shapes m_text whole into m_buffer for a wrap, from a kept end when one fits.
     void ShapeForWrap(int which);
+    // Shapes m_text's first `end` bytes into m_buffer for a wrap, from a kept start when one
+    // fits; without one, keeps the starts up to its last joints.
+    void ShapeStartForWrap(int which, std::size_t end);
     void RememberTail(int which, std::size_t joint);
+    void RememberWrapHead(int which, std::size_t joint);
     // The first glyph of the cluster starting at byte `at`, or -1 when `at` falls inside one.
     int GlyphAt(std::size_t at) const;
     void Remember(int run, std::size_t headLength);
@@ -113,7 +121,10 @@ private:
     std::string m_text;
     std::unordered_map<std::string, Head, TextHash, std::equal_to<>> m_heads[2];  // by run
     std::unordered_map<std::string, Tail, TextHash, std::equal_to<>> m_tails[2];  // by run
+    std::unordered_map<std::string, Tail, TextHash, std::equal_to<>> m_wrapHeads[2];  // by run
+    hb_buffer_t* m_joined = nullptr;  // a kept start and what follows it, swapped with m_buffer
     std::size_t m_tailsReused = 0;
+    std::size_t m_wrapHeadsReused = 0;
     PangoGlyphString* m_glyphs = nullptr;
     PangoGlyphItem m_glyphItem{};
     std::size_t m_reused = 0;

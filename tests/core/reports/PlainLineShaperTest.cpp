@@ -402,8 +402,9 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
     }
 }
 
-// A run of wrapped lines that end alike, as a restore's log holds them: the kept end is set
-// again after each new start, and every line still breaks and comes out as a layout sets it.
+// A run of wrapped lines that end alike and start alike up to a folder, as a restore's log
+// holds them: the kept start and end are set again around each new name, and every line
+// still breaks and comes out as a layout sets it, kerning pairs across the joints too.
 TEST(PlainLineShaperTest, WrappedLinesEndingAlikeComeOutAsTheLayoutSetsThem)
 {
     const std::string end = "\" restored successfully. File integrity verified.";
@@ -416,6 +417,13 @@ TEST(PlainLineShaperTest, WrappedLinesEndingAlikeComeOutAsTheLayoutSetsThem)
         "File: \"/srv/T",
         "File: \"/srv/AVATAR To",
         "File: \"/work/big/perf55/r1/pf/d6/donn\u00e9es.3261.c",
+        "File: \"/srv/AV/To",
+        "File: \"/srv/AV/AVATAR To",
+        "File: \"/srv/AV/Ta/Yo",
+        "File: \"/srv/AV/Ta/AV",
+        "File: \"/work/big/perf55/r1/pf/d6/",
+        "File: \"/work/big/perf55/r1/pf/d6/f",
+        "File: \"/work/big/perf55/r1/pf/d6/fi fl ffi.txt",
     };
     for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Lato"}) {
         SCOPED_TRACE(family);
@@ -455,6 +463,7 @@ TEST(PlainLineShaperTest, WrappedLinesEndingAlikeComeOutAsTheLayoutSetsThem)
         }
         if (std::string(family) == "DejaVu Sans") {
             EXPECT_GT(shaper.TailsReused(), 0u);
+            EXPECT_GT(shaper.WrapHeadsReused(), 0u);
         }
         pango_font_description_free(description);
     }

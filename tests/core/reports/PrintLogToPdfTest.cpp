@@ -762,8 +762,9 @@ TEST_F(PrintLogToPdfTest, DirectlyWrittenPagesReadBackAsTheLinesOnTheirPages)
         for (int page = 1; page <= pages; ++page) {
             SCOPED_TRACE(page);
             EXPECT_NE(texts[page - 1].find("Report page: " + std::to_string(page) + "\n"), std::string::npos);
-            if (c.linesEach > 0 && page > 1 && page < pages)
+            if (c.linesEach > 0 && page > 1 && page < pages) {
                 EXPECT_EQ(bodyLines[page - 1], c.linesEach);
+            }
         }
         const ToolResult fonts = RunTool({"pdffonts", pdf.string()});
         ASSERT_EQ(fonts.exitCode, 0) << fonts.output;

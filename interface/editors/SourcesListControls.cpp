@@ -12,6 +12,7 @@
 #include "core/jobs/SourcesList.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/art/ListEntryMarks.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 
@@ -24,13 +25,13 @@ wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, 
     auto* tools = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER, name);
     tools->SetToolBitmapSize(wxSize(32, 32));
-    auto tool = [tools](int id, const wxString& label, const char* picture) {
-        const wxBitmap bitmap = LoadAppFrameBitmap(picture);
+    auto tool = [tools](int id, const wxString& label, const wxBitmap& bitmap) {
         tools->AddTool(id, label, bitmap, bitmap.ConvertToDisabled());
     };
-    tool(add, DialogParts::T("Add"), "AddCloudService");
-    tool(remove, DialogParts::TC("list entry", "Delete"), "DeleteBackupTest");
-    tool(removeAll, DialogParts::TC("list entry", "Delete all"), "DeleteCloudServices");
+    tool(add, DialogParts::T("Add"), LoadAppFrameBitmap("AddCloudService"));
+    // Pictures that say the entry leaves the list, not that its files go.
+    tool(remove, DialogParts::TC("list entry", "Delete"), ListEntryMark(ListEntryCommand::RemoveOne, 32));
+    tool(removeAll, DialogParts::TC("list entry", "Delete all"), ListEntryMark(ListEntryCommand::RemoveAll, 32));
     tools->Realize();
     return tools;
 }

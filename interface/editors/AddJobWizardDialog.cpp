@@ -62,11 +62,6 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
             event.Skip();
         });
     UpdateDestination();
-    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
-        UpdateFinish();
-        PlainNavigationLabels();
-        event.Skip();
-    });
     AnalyticsManager::Get().SendScreenview("AddJobWizardDialog\\");
 }
 
@@ -78,7 +73,6 @@ wxString AddJobWizardDialog::DestinationText() const
 
 void AddJobWizardDialog::UpdateDestination()
 {
-    UpdateFinish();
     const wxString folder = DestinationText();
     const bool exists = !folder.empty() && wxDirExists(folder);
     DialogParts::AimChooserAtValue(m_pBackupFolderPicker);
@@ -88,25 +82,9 @@ void AddJobWizardDialog::UpdateDestination()
     }
 }
 
-// The toolkit labels its buttons "< Back" and "Next >" (again on every page): the words
-// alone, as the program's other buttons.
-void AddJobWizardDialog::PlainNavigationLabels()
+bool AddJobWizardDialog::NextAllowed() const
 {
-    for (int id : {wxID_BACKWARD, wxID_FORWARD})
-        if (wxWindow* button = FindWindow(id)) {
-            wxString label = button->GetLabel();
-            label.Replace("<", wxEmptyString);
-            label.Replace(">", wxEmptyString);
-            label.Trim(true).Trim(false);
-            if (label != button->GetLabel())
-                button->SetLabel(label);
-        }
-}
-
-void AddJobWizardDialog::UpdateFinish()
-{
-    if (wxWindow* next = FindWindow(wxID_FORWARD))
-        next->Enable(GetCurrentPage() != m_pDestinationsPage || !DestinationText().empty());
+    return GetCurrentPage() != m_pDestinationsPage || !DestinationText().empty();
 }
 
 bool AddJobWizardDialog::MakeDestination()

@@ -31,8 +31,8 @@ protected:
     virtual void OnJobTypeCheck(int type) {}
     virtual void OnJobTypeTileClick(int type) {}
     virtual void OnAdvanced(wxCommandEvent& event) { event.Skip(); }
-    // Before the foot's Next takes the toolkit Next's label and state, at every update.
-    virtual void OnUpdateNext() {}
+    // Whether the current page lets the foot's Next (or Finish) go on; asked at every update.
+    virtual bool NextAllowed() const { return true; }
     // Grows the page size and the wizard (never shrinks them) to what the pages need now.
     void FitToShownPages();
 
@@ -52,6 +52,10 @@ protected:
 
 private:
     void BuildFoot();
+    // The foot's buttons, through the wizard's own page changes.
+    void NextFromFoot();
+    void BackFromFoot();
+    void CancelFromFoot();
 
     wxSize m_PageNeed;                  // the largest any page has asked for yet
     std::array<bool, 3> m_PageSeen{};   // which pages have been on screen

@@ -418,14 +418,14 @@ void JobDialogBase::BuildActions()
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
-    // A job has an action or two: the lists are some rows high, not the page's whole height.
+    // The lists are some rows high at least, and take what height the page has left.
     box(wxTRANSLATE("Pre backup actions"), wxTRANSLATE("Performed before a backup is created."),
         &m_staticTextPreActions, &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction,
         &m_buttonEditPreAction, &m_buttonDeletePreAction);
     box(wxTRANSLATE("Post backup actions"), wxTRANSLATE("Performed after a backup is created."),
         &m_staticTextPostActions, &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction,
         &m_buttonEditPostAction, &m_buttonDeletePostAction);
-    content->Add(boxes, 0, wxEXPAND, 5);
+    content->Add(boxes, 1, wxEXPAND, 5);
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
 
@@ -646,13 +646,8 @@ void JobDialogBase::BuildLocations()
         wxWindow* b = sizer->GetStaticBox();
         *nameText = Bold(b, name);
         sizer->Add(*nameText, 0, wxALL, 5);
-        auto* body = new wxBoxSizer(wxHORIZONTAL);
-        // The service's own mark, as the account windows show it.
-        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, ServiceMark(kind, b->FromDIP(48)));
-        body->Add(*logoBitmap, 0, wxALL, 5);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        // The status picture read with its words, which say which account the job uses; the
-        // words are cut at the tile's width, never widening it.
+        // The status picture read with its words, which say which account the job uses, across
+        // the tile's width; the words are cut there, never widening it.
         auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
         *status = new wxStaticBitmap(b, wxID_ANY, LoadAppFrameBitmap("RemoteAccountDisconnected"));
         (*status)->SetToolTip(T("Not Connected"));
@@ -662,7 +657,12 @@ void JobDialogBase::BuildLocations()
         (*account)->SetFont(UiFont(11));
         (*account)->SetMinSize(wxSize(b->FromDIP(20), -1));
         statusRow->Add(*account, 1, wxALIGN_CENTER_VERTICAL, 0);
-        column->Add(statusRow, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 5);
+        sizer->Add(statusRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+        auto* body = new wxBoxSizer(wxHORIZONTAL);
+        // The service's own mark, as the account windows show it.
+        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, ServiceMark(kind, b->FromDIP(48)));
+        body->Add(*logoBitmap, 0, wxALL, 5);
+        auto* column = new wxBoxSizer(wxVERTICAL);
         *select = Button(b, "Select Account");
         column->Add(*select, 0, wxALL | wxEXPAND, 5);
         // A removal says what it removes, in the select button's style below it.

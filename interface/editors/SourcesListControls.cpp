@@ -71,7 +71,9 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
     const int border = parent->FromDIP(5);
     auto addBox = [&](const char* title, const char* listName, const char* toolsName, int add, int remove,
                       int removeAll, wxListBox*& list, wxToolBar*& tools) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, DialogParts::T(title));
+        // The heading above a frame of its own, as the job editor's groups: not on its line.
+        sizer->Add(DialogParts::Bold(parent, title), 0, wxLEFT | wxRIGHT | wxTOP, border);
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, wxString());
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         list = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                              wxDefaultValidator, listName);
@@ -84,10 +86,6 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         tools = SourceTools(box->GetStaticBox(), toolsName, add, remove, removeAll);
         row->Add(tools, 0, wxALL, border);
         box->Add(row, 1, wxEXPAND, 0);
-        // Titled in the pages' heading weight; the box's contents keep their own fonts.
-        const wxFont plain = box->GetStaticBox()->GetFont();
-        box->GetStaticBox()->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
-        tools->SetFont(plain);
         sizer->Add(box, 1, wxEXPAND | wxALL, border);
     };
     addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);

@@ -123,27 +123,27 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         // Three tiles a row, of one width: the page keeps the wizard's width.
         auto* grid = new wxGridSizer(0, 3, 0, FromDIP(16));
         for (int type = 0; type < 5; ++type) {
-            m_pTypeChecks[type] = new wxCheckBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+            m_TypeChecks[type] = new wxCheckBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                                  wxDefaultValidator, kTypeTiles[type].CheckName);
-            m_pTypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
-            m_pTypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
+            m_TypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
+            m_TypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
             // One row, read as the box's own label: the box, then the picture and the caption
             // it names, as on the job editor's Basics page.
             auto* tile = new wxBoxSizer(wxHORIZONTAL);
-            tile->Add(m_pTypeChecks[type], 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, border);
-            tile->Add(m_pTypeBitmaps[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+            tile->Add(m_TypeChecks[type], 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+            tile->Add(m_TypeBitmaps[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
             tile->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
                       wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);
-        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
+        m_AdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
     }
 
     // Sources
     m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
-    m_pSources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
-    m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
+    m_Sources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
+    m_AdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
 
     // Destinations
     m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");
@@ -160,15 +160,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_pBackupFolderPicker->SetFont(UiFont(11));
         auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
         pickerRow->Add(m_pBackupFolderPicker, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        m_pBrowseButton = DialogParts::FlatPickerButton(m_pBackupFolderPicker);  // flat as the foot's
-        m_pBrowseButton->SetName("BrowseButton");
-        pickerRow->Add(m_pBrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        m_BrowseButton = DialogParts::FlatPickerButton(m_pBackupFolderPicker);  // flat as the foot's
+        m_BrowseButton->SetName("BrowseButton");
+        pickerRow->Add(m_BrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
         column->Add(pickerRow, 0, wxEXPAND, 0);
-        m_pDestinationNote =
+        m_DestinationNote =
             DialogParts::Label(page, "This folder does not exist yet. It will be made when you click Finish.");
-        m_pDestinationNote->SetName("DestinationNote");
-        m_pDestinationNote->Hide();
-        column->Add(m_pDestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
+        m_DestinationNote->SetName("DestinationNote");
+        m_DestinationNote->Hide();
+        column->Add(m_DestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
         // What this page does not ask for, and where it is set.
         auto* later = DialogParts::Label(
             page, "Remote storage (online services or an FTP server) can be added later in the job editor, on "
@@ -178,7 +178,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         later->Wrap(FromDIP(560));  // in lines of its own: a longer translation does not widen the wizard
         column->AddSpacer(FromDIP(10));
         column->Add(later, 0, wxALL | wxEXPAND, border);
-        m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
+        m_AdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
     }
 
     wxWizardPageSimple::Chain(m_pBasicsPage, m_pSourcesPage);
@@ -207,10 +207,10 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
     Bind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
     for (int type = 0; type < 5; ++type) {
-        m_pTypeChecks[type]->Bind(wxEVT_CHECKBOX, [this, type](wxCommandEvent&) { OnJobTypeCheck(type); });
-        m_pTypeBitmaps[type]->Bind(wxEVT_LEFT_DOWN, [this, type](wxMouseEvent&) { OnJobTypeTileClick(type); });
+        m_TypeChecks[type]->Bind(wxEVT_CHECKBOX, [this, type](wxCommandEvent&) { OnJobTypeCheck(type); });
+        m_TypeBitmaps[type]->Bind(wxEVT_LEFT_DOWN, [this, type](wxMouseEvent&) { OnJobTypeTileClick(type); });
     }
-    for (wxButton* button : m_pAdvancedButtons)
+    for (wxButton* button : m_AdvancedButtons)
         button->Bind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
 }
 
@@ -234,28 +234,28 @@ void AddJobWizardDialogBase::BuildFoot()
         button->Bind(wxEVT_BUTTON, [this, press](wxCommandEvent&) { (this->*press)(); });
         return button;
     };
-    m_pFootButtons[0] = flat("Cancel", "FootCancel", &AddJobWizardDialogBase::CancelFromFoot);
-    m_pFootButtons[1] = flat("Back", "FootBack", &AddJobWizardDialogBase::BackFromFoot);
-    m_pFootButtons[2] = flat("Next", "FootNext", &AddJobWizardDialogBase::NextFromFoot);
-    m_pFootButtons[1]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    m_FootButtons[0] = flat("Cancel", "FootCancel", &AddJobWizardDialogBase::CancelFromFoot);
+    m_FootButtons[1] = flat("Back", "FootBack", &AddJobWizardDialogBase::BackFromFoot);
+    m_FootButtons[2] = flat("Next", "FootNext", &AddJobWizardDialogBase::NextFromFoot);
+    m_FootButtons[1]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         event.Enable(GetCurrentPage() && HasPrevPage(GetCurrentPage()));
     });
     // "Finish" on the last page, enabled while the page allows going on.
-    m_pFootButtons[2]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    m_FootButtons[2]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         wxWizardPage* page = GetCurrentPage();
         event.Enable(page && NextAllowed());
         const wxString label = DialogParts::T(page && !HasNextPage(page) ? "Finish" : "Next");
-        if (label != m_pFootButtons[2]->GetLabel())
+        if (label != m_FootButtons[2]->GetLabel())
             event.SetText(label);
-        if (GetDefaultItem() != m_pFootButtons[2])
-            m_pFootButtons[2]->SetDefault();
+        if (GetDefaultItem() != m_FootButtons[2])
+            m_FootButtons[2]->SetDefault();
     });
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
-    foot->Add(m_pFootButtons[0], 0, wxALL, FromDIP(5));
-    foot->Add(m_pFootButtons[1], 0, wxALL, FromDIP(5));
+    foot->Add(m_FootButtons[0], 0, wxALL, FromDIP(5));
+    foot->Add(m_FootButtons[1], 0, wxALL, FromDIP(5));
     foot->AddStretchSpacer(1);
-    foot->Add(m_pFootButtons[2], 0, wxALL, FromDIP(5));
-    m_pFootButtons[2]->SetDefault();
+    foot->Add(m_FootButtons[2], 0, wxALL, FromDIP(5));
+    m_FootButtons[2]->SetDefault();
     row->Insert(0, foot, 1, wxEXPAND, 0);
 }
 
@@ -326,6 +326,6 @@ AddJobWizardDialogBase::~AddJobWizardDialogBase()
 {
     Unbind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
     Unbind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
-    for (wxButton* button : m_pAdvancedButtons)
+    for (wxButton* button : m_AdvancedButtons)
         button->Unbind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
 }

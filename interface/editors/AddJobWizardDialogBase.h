@@ -41,14 +41,14 @@ protected:
     wxWizardPageSimple* m_pDestinationsPage = nullptr;
     wxTextCtrl* m_pTitleText = nullptr;
     wxStyledTextCtrl* m_pDescriptionText = nullptr;
-    wxCheckBox* m_pTypeChecks[5] = {};
-    wxStaticBitmap* m_pTypeBitmaps[5] = {};
-    std::unique_ptr<SourcesListControls> m_pSources;
+    wxCheckBox* m_TypeChecks[5] = {};
+    wxStaticBitmap* m_TypeBitmaps[5] = {};
+    std::unique_ptr<SourcesListControls> m_Sources;
     wxDirPickerCtrl* m_pBackupFolderPicker = nullptr;
-    wxStaticText* m_pDestinationNote = nullptr;  // shown while the typed folder does not exist
-    wxButton* m_pAdvancedButtons[3] = {};
-    wxButton* m_pFootButtons[3] = {};  // Cancel, Back, Next: the ones shown
-    wxButton* m_pBrowseButton = nullptr;  // the destination's chooser
+    wxStaticText* m_DestinationNote = nullptr;  // shown while the typed folder does not exist
+    wxButton* m_AdvancedButtons[3] = {};
+    wxButton* m_FootButtons[3] = {};  // Cancel, Back, Next: the ones shown
+    wxButton* m_BrowseButton = nullptr;  // the destination's chooser
 
 private:
     void BuildFoot();

@@ -143,7 +143,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonBasicsNext, "buttonBasicsNext"},
              {m_dvListCtrlSchedules, "dvListCtrlSchedules"},
              {m_toolbarSchedules, "toolbarSchedules"},
-             {m_staticTextScheduleNote, "staticTextScheduleNote"},
+             {m_ScheduleNote, "staticTextScheduleNote"},
              {m_checkBoxRunOnSystemStartup, "checkBoxRunOnSystemStartup"},
              {m_checkBoxRunOnPowerResumed, "checkBoxRunOnPowerResumed"},
              {m_checkBoxRunOnDeviceConnected, "checkBoxRunOnDeviceConnected"},
@@ -173,8 +173,8 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonFiltersBack, "buttonFiltersBack"},
              {m_buttonFiltersNext, "buttonFiltersNext"},
              {m_staticTextSourcesSummary, "staticTextSourcesSummary"},
-             {m_staticTextEncryptionHint, "staticTextEncryptionHint"},
-             {m_staticTextStartupHint, "staticTextStartupHint"},
+             {m_EncryptionHint, "staticTextEncryptionHint"},
+             {m_StartupHint, "staticTextStartupHint"},
              {m_buttonManageSources, "buttonManageSources"},
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
@@ -325,9 +325,9 @@ void JobDialogBase::BuildActivities()
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* schedules = new wxBoxSizer(wxVERTICAL);
     schedules->Add(scheduleRow, 1, wxEXPAND, 0);
-    m_staticTextScheduleNote = new wxStaticText(m_panelSchedules, wxID_ANY, wxEmptyString);
-    m_staticTextScheduleNote->Hide();
-    schedules->Add(m_staticTextScheduleNote, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    m_ScheduleNote = new wxStaticText(m_panelSchedules, wxID_ANY, wxEmptyString);
+    m_ScheduleNote->Hide();
+    schedules->Add(m_ScheduleNote, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
     m_panelSchedules->SetSizer(schedules);
 
     m_panelEvents = AddPage(m_listbookActivities, wxTRANSLATE("EVENTS"), "ActivitiesEvents");
@@ -347,9 +347,9 @@ void JobDialogBase::BuildActivities()
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
     // Why the box is greyed, shown by the logic while it is.
-    m_staticTextStartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
-    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
+    m_StartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
+    m_StartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_StartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -418,14 +418,14 @@ void JobDialogBase::BuildActions()
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
-    // The lists are some rows high at least, and take what height the page has left.
+    // A job has an action or two: the lists are some rows high, not the page's whole height.
     box(wxTRANSLATE("Pre backup actions"), wxTRANSLATE("Performed before a backup is created."),
         &m_staticTextPreActions, &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction,
         &m_buttonEditPreAction, &m_buttonDeletePreAction);
     box(wxTRANSLATE("Post backup actions"), wxTRANSLATE("Performed after a backup is created."),
         &m_staticTextPostActions, &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction,
         &m_buttonEditPostAction, &m_buttonDeletePostAction);
-    content->Add(boxes, 1, wxEXPAND, 5);
+    content->Add(boxes, 0, wxEXPAND, 5);
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
 
@@ -605,8 +605,8 @@ void JobDialogBase::BuildLocations()
                                                  wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
     m_dirPickerLocalFolder->SetFont(UiFont(11));
     pickerRow->Add(m_dirPickerLocalFolder, 1, wxALL | wxEXPAND, 5);
-    m_buttonBrowseLocalFolder = DialogParts::FlatPickerButton(m_dirPickerLocalFolder);  // flat like "clear"
-    pickerRow->Add(m_buttonBrowseLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_BrowseLocalFolderButton = DialogParts::FlatPickerButton(m_dirPickerLocalFolder);  // flat like "clear"
+    pickerRow->Add(m_BrowseLocalFolderButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonClearLocalFolder = Button(w, "clear");
     pickerRow->Add(m_buttonClearLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     local->Add(pickerRow, 0, wxEXPAND, 5);
@@ -628,9 +628,9 @@ void JobDialogBase::BuildLocations()
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
     // Why the box is greyed, shown by the logic while it is.
-    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
-    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
+    m_EncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_EncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_EncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -679,15 +679,15 @@ void JobDialogBase::BuildLocations()
         grid->Add(sizer, 1, wxEXPAND, 0);
     };
     service("Dropbox", StorageService::Dropbox, &m_staticTextDropbox, &m_staticBitmapDropboxStatus, &m_staticBitmapDropbox,
-            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount, &m_staticTextDropboxAccount);
+            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount, &m_DropboxAccountText);
     service("pCloud", StorageService::PCloud, &m_staticTextPCloud, &m_staticBitmapPCloudStatus, &m_staticBitmapPCloud,
-            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount, &m_staticTextPCloudAccount);
+            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount, &m_PCloudAccountText);
     service("Google Drive", StorageService::GoogleDrive, &m_staticTextGoogleDrive, &m_staticBitmapGoogleDriveStatus,
-            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount, &m_staticTextGoogleDriveAccount);
+            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount, &m_GoogleDriveAccountText);
     service("Microsoft OneDrive", StorageService::OneDrive, &m_staticTextOneDrive, &m_staticBitmapOneDriveStatus,
-            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount, &m_staticTextOneDriveAccount);
+            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount, &m_OneDriveAccountText);
     service("FTP/FTPS", StorageService::FTP, &m_staticTextFtp, &m_staticBitmapFtpStatus, &m_staticBitmapFtp,
-            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_staticTextFtpAccount);
+            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_FtpAccountText);
     content->Add(grid, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextCompression = Bold(w, "Compression");

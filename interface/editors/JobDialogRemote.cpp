@@ -36,16 +36,16 @@ void JobDialog::LoadRemoteAccounts()
         wxString accountText;
     } boxes[] = {
         {StorageService::Dropbox, "Dropbox", m_buttonSelectDropboxAccount, m_bmpButtonRemoveDropboxAccount,
-         m_staticBitmapDropboxStatus, m_staticTextDropboxAccount, GetJob().Dropbox.Email},
+         m_staticBitmapDropboxStatus, m_DropboxAccountText, GetJob().Dropbox.Email},
         {StorageService::PCloud, "PCloud", m_buttonSelectPCloudAccount, m_bmpButtonRemovePCloudAccount,
-         m_staticBitmapPCloudStatus, m_staticTextPCloudAccount, GetJob().pCloud.Email},
+         m_staticBitmapPCloudStatus, m_PCloudAccountText, GetJob().pCloud.Email},
         {StorageService::GoogleDrive, "GoogleDrive", m_buttonSelectGoogleDriveAccount,
-         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus, m_staticTextGoogleDriveAccount,
+         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus, m_GoogleDriveAccountText,
          GetJob().GoogleDrive.Email},
         {StorageService::OneDrive, "OneDrive", m_buttonSelectOneDriveAccount, m_bmpButtonRemoveOneDriveAccount,
-         m_staticBitmapOneDriveStatus, m_staticTextOneDriveAccount, GetJob().OneDrive.DisplayName},
+         m_staticBitmapOneDriveStatus, m_OneDriveAccountText, GetJob().OneDrive.DisplayName},
         {StorageService::FTP, "Ftp", m_buttonSelectFtpAccount, m_bmpButtonRemoveFtpAccount, m_staticBitmapFtpStatus,
-         m_staticTextFtpAccount, GetJob().FTP.RemoteAddress}};
+         m_FtpAccountText, GetJob().FTP.RemoteAddress}};
     for (const auto& box : boxes) {
         box.select->SetName(wxString::Format("Select%sAccount", box.name));
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));

@@ -37,6 +37,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/common/DialogParts.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/frame/HarbellFrame.h"
@@ -275,6 +276,45 @@ TEST_F(JobDialogTest, AChosenPageIsHighlightedWholeAndShownAlone)
     }
     editor->Destroy();
     gui::Settle();
+}
+
+// The Basics page reads from its top: the description is a field of a few lines, not the
+// page's spare height, and each type's box stands beside its picture and caption, on their
+// middle line. The editor's list commands share the tools' look: flat, each with a picture
+// that greys with it.
+TEST_F(JobDialogTest, BasicsReadFromTheTopAndListCommandsLookAlike)
+{
+    Edit([](wxDialog* dialog) {
+        gui::Settle();
+        wxWindow* description = Find<wxWindow>(dialog, "stcDescription");
+        auto* page = dynamic_cast<wxScrolledWindow*>(description->GetParent()->GetParent());
+        ASSERT_NE(page, nullptr);
+        const int line = description->GetCharHeight();
+        EXPECT_LE(description->GetSize().y, 6 * line) << "page " << page->GetClientSize().y << " high";
+        EXPECT_GE(description->GetSize().y, 3 * line);
+        for (const char* name : {"checkBoxImages", "checkBoxAudio", "checkBoxVideo", "checkBoxDocuments", "checkBoxOther"}) {
+            SCOPED_TRACE(name);
+            wxWindow* box = Find<wxWindow>(dialog, name);
+            wxWindow* picture = box->GetNextSibling();
+            wxWindow* caption = picture ? picture->GetNextSibling() : nullptr;
+            ASSERT_TRUE(picture && caption);
+            const wxRect b = box->GetRect(), p = picture->GetRect(), c = caption->GetRect();
+            EXPECT_LT(b.GetRight(), p.x);
+            EXPECT_LT(p.GetRight(), c.x);
+            for (const wxRect& other : {p, c})
+                EXPECT_NEAR(b.y + b.height / 2, other.y + other.height / 2, 2);
+        }
+        for (const char* name : {"buttonAddPreAction", "buttonEditPreAction", "buttonDeletePreAction",
+                                 "buttonAddPostAction", "buttonEditPostAction", "buttonDeletePostAction"}) {
+            SCOPED_TRACE(name);
+            auto* button = Find<DialogParts::BorderlessButton>(dialog, name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->GetBitmap().IsOk());
+            EXPECT_TRUE(button->GetBitmapDisabled().IsOk());
+            EXPECT_FALSE(button->GetOwnColour().IsOk()) << "drawn flat, as the tools are";
+        }
+        Click(dialog, "buttonBasicsCancel");
+    });
 }
 
 // The Filters page says the extension rule once, above both fields; a disabled tool fades

@@ -9,3 +9,7 @@
 // the pictures read as one set and each service shows apart from the others. `size` pixels
 // square, on a transparent ground.
 wxBitmap ServiceMark(StorageService service, int size);
+
+// Whether a job has an account with a service, beside the words that say which: a green
+// disc with a tick once it has one, a grey ring while it has none. `size` pixels square.
+wxBitmap AccountStatusMark(bool connected, int size);

@@ -649,7 +649,7 @@ void JobDialogBase::BuildLocations()
         // The status picture read with its words, which say which account the job uses, across
         // the tile's width; the words are cut there, never widening it.
         auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
-        *status = new wxStaticBitmap(b, wxID_ANY, LoadAppFrameBitmap("RemoteAccountDisconnected"));
+        *status = new wxStaticBitmap(b, wxID_ANY, AccountStatusMark(false, b->FromDIP(16)));
         (*status)->SetToolTip(T("Not Connected"));
         statusRow->Add(*status, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
         *account = new wxStaticText(b, wxID_ANY, T("Not connected"), wxDefaultPosition, wxDefaultSize,

@@ -9,7 +9,7 @@
 
 #include "core/remote/RemoteAccounts.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
-#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/ServiceMarks.h"
 #include "interface/common/DialogParts.h"
 #include "interface/editors/JobDialog.h"
 
@@ -68,7 +68,7 @@ void JobDialog::LoadRemoteAccounts()
         // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);
         box.remove->Show(connected);
-        box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
+        box.status->SetBitmap(AccountStatusMark(connected, box.status->FromDIP(16)));
         box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
         box.select->GetParent()->Layout();
     }

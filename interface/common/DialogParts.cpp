@@ -9,6 +9,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/combo.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
@@ -18,6 +19,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/pickerbase.h>
+#include <wx/renderer.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
@@ -319,6 +321,65 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     return row;
 }
 
+namespace {
+
+// The toolkit's icon list highlights only a selected page's label: the page list paints its
+// items itself, the selected one highlighted whole, its picture and its label, across the
+// list's width.
+void HighlightWholePages(wxListView* pages)
+{
+    if (pages->GetChildren().empty())
+        return;
+    wxWindow* items = pages->GetChildren().front();  // the generic list's item window
+    items->Bind(wxEVT_PAINT, [pages, items](wxPaintEvent&) {
+        wxPaintDC dc(items);
+        dc.SetBackground(wxBrush(items->GetBackgroundColour()));
+        dc.Clear();
+        dc.SetFont(pages->GetFont());
+        wxImageList* images = pages->GetImageList(wxIMAGE_LIST_NORMAL);
+        const int margin = items->FromDIP(3);
+        const bool focused = wxWindow::FindFocus() == items || wxWindow::FindFocus() == pages;
+        for (long item = 0; item < pages->GetItemCount(); ++item) {
+            wxRect bounds;
+            if (!pages->GetItemRect(item, bounds, wxLIST_RECT_BOUNDS))
+                continue;
+            const bool selected = pages->GetItemState(item, wxLIST_STATE_SELECTED) != 0;
+            if (selected) {
+                const wxRect whole(margin, bounds.y, items->GetClientSize().x - 2 * margin, bounds.height);
+                wxRendererNative::Get().DrawItemSelectionRect(items, dc, whole,
+                                                              wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
+            }
+            wxListItem info;
+            info.SetId(item);
+            info.SetMask(wxLIST_MASK_IMAGE | wxLIST_MASK_TEXT);
+            pages->GetItem(info);
+            // The picture above its label, the two centred in the item.
+            int width = 0, height = 0;
+            const bool picture = images && info.GetImage() >= 0 && images->GetSize(info.GetImage(), width, height);
+            const wxSize text = dc.GetTextExtent(info.GetText());
+            const int gap = picture ? items->FromDIP(4) : 0;
+            const int top = bounds.y + (bounds.height - (height + gap + text.y)) / 2;
+            const int centre = bounds.x + bounds.width / 2;
+            if (picture)
+                images->Draw(info.GetImage(), dc, centre - width / 2, top, wxIMAGELIST_DRAW_TRANSPARENT);
+            dc.SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                          : pages->GetForegroundColour());
+            dc.DrawText(info.GetText(), centre - text.x / 2, top + height + gap);
+        }
+    });
+    // The toolkit repaints only an item's own bounds; the highlight is wider.
+    const auto repaint = [items](wxEvent& event) {
+        event.Skip();
+        items->Refresh();
+    };
+    pages->Bind(wxEVT_LIST_ITEM_SELECTED, repaint);
+    pages->Bind(wxEVT_LIST_ITEM_DESELECTED, repaint);
+    items->Bind(wxEVT_SET_FOCUS, repaint);
+    items->Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
+}  // namespace
+
 void CentrePageTitles(wxListbook* book)
 {
     // The generic list centres a title narrower than the item spacing within that spacing and
@@ -326,6 +387,7 @@ void CentrePageTitles(wxListbook* book)
     // no spacing to speak of every title is centred in the item's width alone, as the picture
     // is.
     book->GetListView()->SetItemSpacing(1);
+    HighlightWholePages(book->GetListView());
 }
 
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)
@@ -601,17 +663,26 @@ void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void(
         long long firstFrame = -1;  // the first frame drawn while settling
         int steady = 0;             // rounds the size has held
         wxSize size;
+        wxWindow* page = nullptr;   // the page selected when settling began
     };
     auto settling = std::make_shared<Settling>();
     settling->timer = new wxTimer();
     settling->size = window->GetSize();
     for (size_t page = 0; page < book->GetPageCount(); ++page)
         book->GetPage(page)->Show();
-    if (wxWindow* current = book->GetCurrentPage())
-        current->Raise();
+    settling->page = book->GetCurrentPage();
+    if (settling->page)
+        settling->page->Raise();
     settling->timer->Bind(wxEVT_TIMER, [window, book, growToPages, settling](wxTimerEvent&) {
+        // Once another page is chosen (with an event or without) it is the only one shown.
+        if (book->GetCurrentPage() != settling->page) {
+            settling->page = book->GetCurrentPage();
+            for (size_t page = 0; page < book->GetPageCount(); ++page)
+                if (book->GetPage(page) != settling->page)
+                    book->GetPage(page)->Hide();
+        }
         if (wxWindow* current = book->GetCurrentPage())
-            current->Raise();  // chosen without an event too
+            current->Raise();
         const bool fieldsHeld = !KeepFieldsAtNaturalHeight(window);
         growToPages();
         const long long frame = FramesDrawn(window);
@@ -657,8 +728,11 @@ void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListboo
     });
     book->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [window, book, growToPages](wxBookCtrlEvent& event) {
         event.Skip();
-        if (wxWindow* current = book->GetCurrentPage())
-            current->Raise();  // over the pages still shown while they settle
+        // Pages still shown while they settle go now: raised or not, one drawn late would
+        // show through the page chosen.
+        for (size_t page = 0; page < book->GetPageCount(); ++page)
+            if (book->GetPage(page) != book->GetCurrentPage())
+                book->GetPage(page)->Hide();
         window->CallAfter(growToPages);
     });
 }

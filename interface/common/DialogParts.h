@@ -116,8 +116,9 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
 // `content` inside the desktop's 12 px window border, for a window whose controls keep
 // `inner` pixels of border of their own; returns the sizer to give the window.
 wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner = 5);
-// Centres each page title under its picture in the book's page list; call it after the
-// book's image list is set (setting one resets the list's item spacing).
+// Centres each page title under its picture in the book's page list, and highlights the
+// selected page whole, its picture with its label, across the list's width; call it after
+// the book's image list is set (setting one resets the list's item spacing).
 void CentrePageTitles(wxListbook* book);
 // A page with the named picture appended to the book's image list; not selected.
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);

@@ -39,19 +39,19 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
     ApplySchemeBackground(this);
     for (wxWizardPageSimple* page : m_Pages)
         ApplySchemeBackground(page);
-    for (wxButton* button : m_pFootButtons)
+    for (wxButton* button : m_FootButtons)
         if (button)
             ApplyAccentBackground(button);
-    for (wxButton* button : m_pAdvancedButtons)
+    for (wxButton* button : m_AdvancedButtons)
         ApplyAccentBackground(button);
-    ApplyAccentBackground(m_pBrowseButton);
-    ApplySchemeBackground(m_pSources->FileTools());
-    ApplySchemeBackground(m_pSources->FolderTools());
-    for (wxWindow* window : m_pTypeChecks)
+    ApplyAccentBackground(m_BrowseButton);
+    ApplySchemeBackground(m_Sources->FileTools());
+    ApplySchemeBackground(m_Sources->FolderTools());
+    for (wxWindow* window : m_TypeChecks)
         window->SetCursor(wxCursor(wxCURSOR_HAND));
-    for (wxWindow* window : m_pTypeBitmaps)
+    for (wxWindow* window : m_TypeBitmaps)
         window->SetCursor(wxCursor(wxCURSOR_HAND));
-    m_pSources->SetJob(&m_Job);
+    m_Sources->SetJob(&m_Job);
     m_pBackupFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, [this](wxFileDirPickerEvent& event) {
         UpdateDestination();
         event.Skip();
@@ -62,11 +62,6 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
             event.Skip();
         });
     UpdateDestination();
-    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
-        UpdateFinish();
-        PlainNavigationLabels();
-        event.Skip();
-    });
     AnalyticsManager::Get().SendScreenview("AddJobWizardDialog\\");
 }
 
@@ -78,35 +73,18 @@ wxString AddJobWizardDialog::DestinationText() const
 
 void AddJobWizardDialog::UpdateDestination()
 {
-    UpdateFinish();
     const wxString folder = DestinationText();
     const bool exists = !folder.empty() && wxDirExists(folder);
     DialogParts::AimChooserAtValue(m_pBackupFolderPicker);
-    if (m_pDestinationNote->IsShown() != (!folder.empty() && !exists)) {
-        m_pDestinationNote->Show(!folder.empty() && !exists);
+    if (m_DestinationNote->IsShown() != (!folder.empty() && !exists)) {
+        m_DestinationNote->Show(!folder.empty() && !exists);
         m_pDestinationsPage->Layout();
     }
 }
 
-// The toolkit labels its buttons "< Back" and "Next >" (again on every page): the words
-// alone, as the program's other buttons.
-void AddJobWizardDialog::PlainNavigationLabels()
+bool AddJobWizardDialog::NextAllowed() const
 {
-    for (int id : {wxID_BACKWARD, wxID_FORWARD})
-        if (wxWindow* button = FindWindow(id)) {
-            wxString label = button->GetLabel();
-            label.Replace("<", wxEmptyString);
-            label.Replace(">", wxEmptyString);
-            label.Trim(true).Trim(false);
-            if (label != button->GetLabel())
-                button->SetLabel(label);
-        }
-}
-
-void AddJobWizardDialog::UpdateFinish()
-{
-    if (wxWindow* next = FindWindow(wxID_FORWARD))
-        next->Enable(GetCurrentPage() != m_pDestinationsPage || !DestinationText().empty());
+    return GetCurrentPage() != m_pDestinationsPage || !DestinationText().empty();
 }
 
 bool AddJobWizardDialog::MakeDestination()
@@ -141,7 +119,7 @@ WizardEnd AddJobWizardDialog::Run()
 int AddJobWizardDialog::ChosenType() const
 {
     for (int type = 0; type < 5; ++type)
-        if (m_pTypeChecks[type]->GetValue())
+        if (m_TypeChecks[type]->GetValue())
             return type;
     return 5;
 }
@@ -152,7 +130,7 @@ bool AddJobWizardDialog::ValidateBasicsPage()
         AddJobWizardModel::CheckBasics(m_pTitleText->GetValue(), ChosenType(), JobManager::Get().GetJobTitles());
     if (!prompt)
         return true;
-    wxWindow* target = prompt->Target == EditorTarget::JobType ? static_cast<wxWindow*>(m_pTypeChecks[0])
+    wxWindow* target = prompt->Target == EditorTarget::JobType ? static_cast<wxWindow*>(m_TypeChecks[0])
                                                                 : m_pTitleText;
     DialogParts::ShowTip(prompt->TipTitle, prompt->Message, target);
     return false;
@@ -174,8 +152,8 @@ void AddJobWizardDialog::OnPageChanging(wxWizardEvent& event)
             return;
         }
         AddJobWizardModel::LeaveBasics(m_Job, m_pTitleText->GetValue(), m_pDescriptionText->GetText(), ChosenType());
-    } else if (page == m_pSourcesPage && m_pSources->IsEmpty()) {
-        DialogParts::ShowTip(wxEmptyString, DialogParts::T("Please add some files to backup."), m_pSources->Files());
+    } else if (page == m_pSourcesPage && m_Sources->IsEmpty()) {
+        DialogParts::ShowTip(wxEmptyString, DialogParts::T("Please add some files to backup."), m_Sources->Files());
         event.Veto();
     } else if (page == m_pDestinationsPage && event.GetDirection() && !MakeDestination()) {
         event.Veto();
@@ -191,12 +169,12 @@ void AddJobWizardDialog::OnJobTypeCheck(int type)
 {
     for (int other = 0; other < 5; ++other)
         if (other != type)
-            m_pTypeChecks[other]->SetValue(false);
+            m_TypeChecks[other]->SetValue(false);
 }
 
 void AddJobWizardDialog::OnJobTypeTileClick(int type)
 {
-    m_pTypeChecks[type]->SetValue(!m_pTypeChecks[type]->GetValue());
+    m_TypeChecks[type]->SetValue(!m_TypeChecks[type]->GetValue());
     OnJobTypeCheck(type);
 }
 

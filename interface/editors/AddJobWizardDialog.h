@@ -22,8 +22,9 @@ protected:
     void OnJobTypeCheck(int type) override;
     void OnJobTypeTileClick(int type) override;
     void OnAdvanced(wxCommandEvent& event) override;
-    // A folder the program puts in the field sends no event: Finish follows it when idle.
-    void OnUpdateNext() override { UpdateFinish(); }
+    // Finish needs a destination: it is enabled only once one is given; Next on the other
+    // pages always is. Asked when idle, so a folder the program puts in the field counts too.
+    bool NextAllowed() const override;
 
 private:
     int ChosenType() const;
@@ -31,10 +32,6 @@ private:
     // Shows the note when the folder is missing; points the chooser at the folder (or the one
     // that would hold it), else home.
     void UpdateDestination();
-    // Finish needs a destination: it is enabled only once one is given; Next on the other
-    // pages always is.
-    void UpdateFinish();
-    void PlainNavigationLabels();
     // Makes a missing destination folder; false (and a tip) when it cannot be made.
     bool MakeDestination();
 

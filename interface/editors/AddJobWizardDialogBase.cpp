@@ -40,15 +40,6 @@ constexpr TypeTile kTypeTiles[5] = {{"ImagesJobType", "Images", "ImagesCheck"},
                                     {"DocumentsTypeJob", "Documents", "DocumentsCheck"},
                                     {"OtherTypeJob", "Other", "OtherCheck"}};
 
-wxBoxSizer* Centred(wxWindow* window, int border)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(window, 0, wxALL, border);
-    row->AddStretchSpacer();
-    return row;
-}
-
 // The page's "Advanced" button at its bottom: under a stretch space on a page of fixed
 // rows. A page whose rows stretch fills itself; a stretch space there would count as
 // one more stretching row, and the page would ask for its room once more.
@@ -129,32 +120,30 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         // A few lines high: a description is a line or two, the job's type follows below.
         column->Add(description, 0, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
-        auto* grid = new wxGridSizer(1, 5, 0, 0);
+        // Three tiles a row, of one width: the page keeps the wizard's width.
+        auto* grid = new wxGridSizer(0, 3, 0, FromDIP(16));
         for (int type = 0; type < 5; ++type) {
-            auto* tile = new wxBoxSizer(wxVERTICAL);
-            m_pTypeChecks[type] = new wxCheckBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+            m_TypeChecks[type] = new wxCheckBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                                  wxDefaultValidator, kTypeTiles[type].CheckName);
-            m_pTypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
-            m_pTypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
-            // The picture above its box and caption: the box sits beside the text it names.
-            tile->Add(Centred(m_pTypeBitmaps[type], border), 0, wxEXPAND, 0);
-            auto* label = new wxBoxSizer(wxHORIZONTAL);
-            label->AddStretchSpacer();
-            label->Add(m_pTypeChecks[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-            label->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
-                       wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
-            label->AddStretchSpacer();
-            tile->Add(label, 0, wxEXPAND, 0);
+            m_TypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
+            m_TypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
+            // One row, read as the box's own label: the box, then the picture and the caption
+            // it names, as on the job editor's Basics page.
+            auto* tile = new wxBoxSizer(wxHORIZONTAL);
+            tile->Add(m_TypeChecks[type], 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+            tile->Add(m_TypeBitmaps[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+            tile->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
+                      wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);
-        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
+        m_AdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
     }
 
     // Sources
     m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
-    m_pSources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
-    m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
+    m_Sources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
+    m_AdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
 
     // Destinations
     m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");
@@ -171,15 +160,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_pBackupFolderPicker->SetFont(UiFont(11));
         auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
         pickerRow->Add(m_pBackupFolderPicker, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        m_pBrowseButton = DialogParts::FlatPickerButton(m_pBackupFolderPicker);  // flat as the foot's
-        m_pBrowseButton->SetName("BrowseButton");
-        pickerRow->Add(m_pBrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        m_BrowseButton = DialogParts::FlatPickerButton(m_pBackupFolderPicker);  // flat as the foot's
+        m_BrowseButton->SetName("BrowseButton");
+        pickerRow->Add(m_BrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
         column->Add(pickerRow, 0, wxEXPAND, 0);
-        m_pDestinationNote =
+        m_DestinationNote =
             DialogParts::Label(page, "This folder does not exist yet. It will be made when you click Finish.");
-        m_pDestinationNote->SetName("DestinationNote");
-        m_pDestinationNote->Hide();
-        column->Add(m_pDestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
+        m_DestinationNote->SetName("DestinationNote");
+        m_DestinationNote->Hide();
+        column->Add(m_DestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
         // What this page does not ask for, and where it is set.
         auto* later = DialogParts::Label(
             page, "Remote storage (online services or an FTP server) can be added later in the job editor, on "
@@ -189,7 +178,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         later->Wrap(FromDIP(560));  // in lines of its own: a longer translation does not widen the wizard
         column->AddSpacer(FromDIP(10));
         column->Add(later, 0, wxALL | wxEXPAND, border);
-        m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
+        m_AdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
     }
 
     wxWizardPageSimple::Chain(m_pBasicsPage, m_pSourcesPage);
@@ -218,16 +207,16 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
     Bind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
     for (int type = 0; type < 5; ++type) {
-        m_pTypeChecks[type]->Bind(wxEVT_CHECKBOX, [this, type](wxCommandEvent&) { OnJobTypeCheck(type); });
-        m_pTypeBitmaps[type]->Bind(wxEVT_LEFT_DOWN, [this, type](wxMouseEvent&) { OnJobTypeTileClick(type); });
+        m_TypeChecks[type]->Bind(wxEVT_CHECKBOX, [this, type](wxCommandEvent&) { OnJobTypeCheck(type); });
+        m_TypeBitmaps[type]->Bind(wxEVT_LEFT_DOWN, [this, type](wxMouseEvent&) { OnJobTypeTileClick(type); });
     }
-    for (wxButton* button : m_pAdvancedButtons)
+    for (wxButton* button : m_AdvancedButtons)
         button->Bind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
 }
 
-// The toolkit's Back, Next (Finish on the last page) and Cancel keep their work out of
-// sight; the foot shows flat buttons that press them, in the order of the job editor's
-// pages: Cancel, Back, and at the far end Next, the window's default.
+// The toolkit's Back, Next (Finish on the last page) and Cancel are kept out of sight; the
+// foot shows flat buttons in the order of the job editor's pages (Cancel, Back, and at the
+// far end Next, the window's default), which change pages through the wizard itself.
 void AddJobWizardDialogBase::BuildFoot()
 {
     auto* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL));
@@ -238,40 +227,70 @@ void AddJobWizardDialogBase::BuildFoot()
     wxSizer* row = cancel->GetContainingSizer();
     if (wxSizerItem* item = ItemHolding(GetSizer(), row))
         item->SetFlag((item->GetFlag() & ~(wxALIGN_RIGHT | wxALIGN_CENTER_HORIZONTAL)) | wxEXPAND);
-    auto* foot = new wxBoxSizer(wxHORIZONTAL);
-    auto flat = [&](wxButton* own, const char* text, const char* name) {
-        auto* button = new DialogParts::BorderlessButton(this, DialogParts::T(text), 0, name);
+    for (wxButton* own : {cancel, back, next})
         own->Hide();
-        button->Bind(wxEVT_BUTTON, [own](wxCommandEvent&) {
-            wxCommandEvent click(wxEVT_BUTTON, own->GetId());
-            click.SetEventObject(own);
-            own->ProcessWindowEvent(click);
-        });
-        // Its label and state are the toolkit button's ("Finish" on the last page).
-        button->Bind(wxEVT_UPDATE_UI, [this, own, button](wxUpdateUIEvent& event) {
-            if (own == FindWindow(wxID_FORWARD))
-                OnUpdateNext();
-            event.Enable(own->IsEnabled());
-            wxString label = own->GetLabel();
-            label.Replace("<", wxEmptyString);
-            label.Replace(">", wxEmptyString);
-            label.Trim(true).Trim(false);
-            if (!label.empty() && label != button->GetLabel())
-                event.SetText(label);
-            if (own == FindWindow(wxID_FORWARD) && GetDefaultItem() != button)
-                button->SetDefault();
-        });
+    auto flat = [&](const char* text, const char* name, void (AddJobWizardDialogBase::*press)()) {
+        auto* button = new DialogParts::BorderlessButton(this, DialogParts::T(text), 0, name);
+        button->Bind(wxEVT_BUTTON, [this, press](wxCommandEvent&) { (this->*press)(); });
         return button;
     };
-    m_pFootButtons[0] = flat(cancel, "Cancel", "FootCancel");
-    m_pFootButtons[1] = flat(back, "Back", "FootBack");
-    m_pFootButtons[2] = flat(next, "Next", "FootNext");
-    foot->Add(m_pFootButtons[0], 0, wxALL, FromDIP(5));
-    foot->Add(m_pFootButtons[1], 0, wxALL, FromDIP(5));
+    m_FootButtons[0] = flat("Cancel", "FootCancel", &AddJobWizardDialogBase::CancelFromFoot);
+    m_FootButtons[1] = flat("Back", "FootBack", &AddJobWizardDialogBase::BackFromFoot);
+    m_FootButtons[2] = flat("Next", "FootNext", &AddJobWizardDialogBase::NextFromFoot);
+    m_FootButtons[1]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(GetCurrentPage() && HasPrevPage(GetCurrentPage()));
+    });
+    // "Finish" on the last page, enabled while the page allows going on.
+    m_FootButtons[2]->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        wxWizardPage* page = GetCurrentPage();
+        event.Enable(page && NextAllowed());
+        const wxString label = DialogParts::T(page && !HasNextPage(page) ? "Finish" : "Next");
+        if (label != m_FootButtons[2]->GetLabel())
+            event.SetText(label);
+        if (GetDefaultItem() != m_FootButtons[2])
+            m_FootButtons[2]->SetDefault();
+    });
+    auto* foot = new wxBoxSizer(wxHORIZONTAL);
+    foot->Add(m_FootButtons[0], 0, wxALL, FromDIP(5));
+    foot->Add(m_FootButtons[1], 0, wxALL, FromDIP(5));
     foot->AddStretchSpacer(1);
-    foot->Add(m_pFootButtons[2], 0, wxALL, FromDIP(5));
-    m_pFootButtons[2]->SetDefault();
+    foot->Add(m_FootButtons[2], 0, wxALL, FromDIP(5));
+    m_FootButtons[2]->SetDefault();
     row->Insert(0, foot, 1, wxEXPAND, 0);
+}
+
+void AddJobWizardDialogBase::NextFromFoot()
+{
+    wxWizardPage* page = GetCurrentPage();
+    if (!page || !NextAllowed() || !page->Validate() || !page->TransferDataFromWindow())
+        return;
+    // Past the last page the wizard finishes.
+    ShowPage(page->GetNext(), true);
+}
+
+void AddJobWizardDialogBase::BackFromFoot()
+{
+    wxWizardPage* page = GetCurrentPage();
+    if (page && HasPrevPage(page))
+        ShowPage(page->GetPrev(), false);
+}
+
+void AddJobWizardDialogBase::CancelFromFoot()
+{
+    // The page may refuse, as it may for the toolkit's own Cancel.
+    wxWizardPage* page = GetCurrentPage();
+    if (page) {
+        wxWizardEvent ask(wxEVT_WIZARD_CANCEL, GetId(), false, page);
+        ask.SetEventObject(this);
+        if (page->GetEventHandler()->ProcessEvent(ask) && !ask.IsAllowed())
+            return;
+    }
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else {
+        SetReturnCode(wxID_CANCEL);
+        Hide();
+    }
 }
 
 void AddJobWizardDialogBase::FitToShownPages()
@@ -307,6 +326,6 @@ AddJobWizardDialogBase::~AddJobWizardDialogBase()
 {
     Unbind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
     Unbind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
-    for (wxButton* button : m_pAdvancedButtons)
+    for (wxButton* button : m_AdvancedButtons)
         button->Unbind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
 }

@@ -31,8 +31,8 @@ protected:
     virtual void OnJobTypeCheck(int type) {}
     virtual void OnJobTypeTileClick(int type) {}
     virtual void OnAdvanced(wxCommandEvent& event) { event.Skip(); }
-    // Before the foot's Next takes the toolkit Next's label and state, at every update.
-    virtual void OnUpdateNext() {}
+    // Whether the current page lets the foot's Next (or Finish) go on; asked at every update.
+    virtual bool NextAllowed() const { return true; }
     // Grows the page size and the wizard (never shrinks them) to what the pages need now.
     void FitToShownPages();
 
@@ -41,17 +41,21 @@ protected:
     wxWizardPageSimple* m_pDestinationsPage = nullptr;
     wxTextCtrl* m_pTitleText = nullptr;
     wxStyledTextCtrl* m_pDescriptionText = nullptr;
-    wxCheckBox* m_pTypeChecks[5] = {};
-    wxStaticBitmap* m_pTypeBitmaps[5] = {};
-    std::unique_ptr<SourcesListControls> m_pSources;
+    wxCheckBox* m_TypeChecks[5] = {};
+    wxStaticBitmap* m_TypeBitmaps[5] = {};
+    std::unique_ptr<SourcesListControls> m_Sources;
     wxDirPickerCtrl* m_pBackupFolderPicker = nullptr;
-    wxStaticText* m_pDestinationNote = nullptr;  // shown while the typed folder does not exist
-    wxButton* m_pAdvancedButtons[3] = {};
-    wxButton* m_pFootButtons[3] = {};  // Cancel, Back, Next: the ones shown
-    wxButton* m_pBrowseButton = nullptr;  // the destination's chooser
+    wxStaticText* m_DestinationNote = nullptr;  // shown while the typed folder does not exist
+    wxButton* m_AdvancedButtons[3] = {};
+    wxButton* m_FootButtons[3] = {};  // Cancel, Back, Next: the ones shown
+    wxButton* m_BrowseButton = nullptr;  // the destination's chooser
 
 private:
     void BuildFoot();
+    // The foot's buttons, through the wizard's own page changes.
+    void NextFromFoot();
+    void BackFromFoot();
+    void CancelFromFoot();
 
     wxSize m_PageNeed;                  // the largest any page has asked for yet
     std::array<bool, 3> m_PageSeen{};   // which pages have been on screen

@@ -32,6 +32,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/ListEntryMarks.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
@@ -189,9 +190,7 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
          {m_buttonBasicsCancel, m_buttonBasicsNext, m_buttonActivitiesCancel, m_buttonActivitiesBack,
           m_buttonActivitiesNext, m_buttonActionsCancel, m_buttonActionsBack, m_buttonActionsNext,
           m_buttonFiltersCancel, m_buttonFiltersBack, m_buttonFiltersNext, m_buttonLocationsCancel,
-          m_buttonLocationsBack, m_buttonSave, m_buttonConfigureDevices, m_buttonAddPreAction, m_buttonEditPreAction,
-          m_buttonDeletePreAction, m_buttonAddPostAction, m_buttonEditPostAction, m_buttonDeletePostAction,
-          m_buttonManageSources, m_buttonBrowseLocalFolder, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
+          m_buttonLocationsBack, m_buttonSave, m_buttonConfigureDevices, m_buttonManageSources, m_BrowseLocalFolderButton, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
           m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount,
           m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount, m_bmpButtonRemoveGoogleDriveAccount,
           m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
@@ -204,7 +203,7 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
     UpdateWindowTitle();
     const bool startsWithSession = ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false);
     m_checkBoxRunOnSystemStartup->Enable(startsWithSession);
-    m_staticTextStartupHint->Show(!startsWithSession);
+    m_StartupHint->Show(!startsWithSession);
     m_panelEvents->Layout();
 }
 
@@ -214,7 +213,7 @@ void JobDialog::LoadControls()
     // Without encryption available the box keeps showing the job's choice, disabled.
     const bool encryption = ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false);
     m_checkBoxEncryptBackups->Enable(encryption);
-    m_staticTextEncryptionHint->Show(!encryption);
+    m_EncryptionHint->Show(!encryption);
     for (const FieldControls& link : m_FieldControls)
         if (const EditorValue* value = fields.Find(link.Field->Name))
             ShowValue(link.Controls, *value);
@@ -265,9 +264,9 @@ void JobDialog::UpdateScheduleNote()
     const std::vector<wxString>& switchedOff = m_Model.GetSwitchedOff();
     const bool shown = !switchedOff.empty();
     if (shown)
-        m_staticTextScheduleNote->SetLabel(JobEditorModel::SwitchedOffNote(switchedOff));
-    if (shown || m_staticTextScheduleNote->IsShown()) {
-        m_staticTextScheduleNote->Show(shown);
+        m_ScheduleNote->SetLabel(JobEditorModel::SwitchedOffNote(switchedOff));
+    if (shown || m_ScheduleNote->IsShown()) {
+        m_ScheduleNote->Show(shown);
         m_panelSchedules->Layout();
     }
 }
@@ -505,11 +504,7 @@ void JobDialog::OnScheduleContextMenu(wxDataViewEvent& event)
         return;
     wxMenu menu;
     auto* item = new wxMenuItem(&menu, 0, wxGetTranslation("Delete schedule"));
-    wxBitmap picture = LoadAppFrameBitmap("DeleteSchedule");
-    if (picture.IsOk()) {
-        wxImage image = picture.ConvertToImage();
-        item->SetBitmap(wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH)));
-    }
+    item->SetBitmap(ListEntryMark(ListEntryCommand::RemoveOne, 16));
     menu.Append(item);
     PopupMenu(&menu);
 }

@@ -28,6 +28,8 @@
 
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/ListEntryMarks.h"
+#include "interface/art/ServiceMarks.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
@@ -37,6 +39,7 @@ using namespace DialogParts;
 namespace {
 
 constexpr int kSectionGap = 10;  // above a section heading that follows boxes
+constexpr int kDescriptionLines = 4;  // the description's field: a line or two, and room
 
 // A check box with a note under it, where its own text starts: the note reads as the
 // box's, and the section's heading stands alone as every other heading does.
@@ -78,15 +81,31 @@ wxToolBar* ToolBar(wxWindow* parent)
 }
 
 // With a greyed picture of its own: a disabled tool fades whole, its picture with its label.
+void AddTool(wxToolBar* bar, int id, const wxString& label, const wxBitmap& bitmap)
+{
+    bar->AddTool(id, label, bitmap, bitmap.ConvertToDisabled(), wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+}
+
 void AddTool(wxToolBar* bar, int id, const wxString& label, const char* picture)
 {
-    const wxBitmap bitmap = LoadAppFrameBitmap(picture);
-    bar->AddTool(id, label, bitmap, bitmap.ConvertToDisabled(), wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+    AddTool(bar, id, label, LoadAppFrameBitmap(picture));
 }
 
 void AddTool(wxToolBar* bar, int id, const char* label, const char* picture)
 {
     AddTool(bar, id, T(label), picture);
+}
+
+// A list command drawn as the list tools are: flat, its picture before its label, which
+// starts at the left; a disabled one greys its picture with its label.
+wxButton* ListCommandButton(wxWindow* parent, const wxString& label, const wxBitmap& picture)
+{
+    auto* button = new BorderlessButton(parent, label, wxBU_LEFT);
+    button->SetBitmap(picture, wxLEFT);
+    button->SetBitmapDisabled(picture.ConvertToDisabled());
+    button->SetBitmapMargins(parent->FromDIP(4), 0);
+    button->InvalidateBestSize();
+    return button;
 }
 
 }  // namespace
@@ -124,7 +143,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonBasicsNext, "buttonBasicsNext"},
              {m_dvListCtrlSchedules, "dvListCtrlSchedules"},
              {m_toolbarSchedules, "toolbarSchedules"},
-             {m_staticTextScheduleNote, "staticTextScheduleNote"},
+             {m_ScheduleNote, "staticTextScheduleNote"},
              {m_checkBoxRunOnSystemStartup, "checkBoxRunOnSystemStartup"},
              {m_checkBoxRunOnPowerResumed, "checkBoxRunOnPowerResumed"},
              {m_checkBoxRunOnDeviceConnected, "checkBoxRunOnDeviceConnected"},
@@ -154,8 +173,8 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonFiltersBack, "buttonFiltersBack"},
              {m_buttonFiltersNext, "buttonFiltersNext"},
              {m_staticTextSourcesSummary, "staticTextSourcesSummary"},
-             {m_staticTextEncryptionHint, "staticTextEncryptionHint"},
-             {m_staticTextStartupHint, "staticTextStartupHint"},
+             {m_EncryptionHint, "staticTextEncryptionHint"},
+             {m_StartupHint, "staticTextStartupHint"},
              {m_buttonManageSources, "buttonManageSources"},
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
@@ -217,15 +236,15 @@ void JobDialogBase::BuildBasics()
     content->Add(m_staticTextDescription, 0, wxALL, 5);
     // Framed like the title's field above it, a few lines high: a description is a line
     // or two, and the job's type follows right below it.
-    // It takes the page's spare height: the page ends with its last row, not with a blank.
-    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 1,
-                 wxALL | wxEXPAND, 5);
+    wxWindow* description = FramedEditor(w, wxDefaultSize, m_stcDescription);
+    m_stcDescription->SetMinSize(wxSize(-1, kDescriptionLines * m_stcDescription->TextHeight(0)));
+    content->Add(description, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
     content->Add(m_staticTextJobType, 0, wxALL, 5);
     // Tiles of one width side by side from the start of the row, a gap between them: each
     // box stays near its picture, not spread across a wide window.
-    auto* tiles = new wxGridSizer(1, 5, 0, w->FromDIP(24));
+    auto* tiles = new wxGridSizer(1, 5, 0, w->FromDIP(16));
     struct Tile {
         wxCheckBox** check;
         wxStaticBitmap** picture;
@@ -241,29 +260,20 @@ void JobDialogBase::BuildBasics()
         {&m_checkBoxOther, &m_staticBitmapOther, &m_staticTextOther, "OtherTypeJob", "Other"},
     };
     for (const Tile& tile : tileList) {
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        auto centred = [&](wxWindow* control, int proportion) {
-            auto* row = new wxBoxSizer(wxHORIZONTAL);
-            row->AddStretchSpacer(1);
-            row->Add(control, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-            row->AddStretchSpacer(1);
-            column->Add(row, proportion, wxEXPAND, 5);
-        };
         *tile.check = new wxCheckBox(w, wxID_ANY, wxEmptyString);
         SetFontKeepingRoom(*tile.check, UiFont(11));
         *tile.picture = new wxStaticBitmap(w, wxID_ANY, LoadAppFrameBitmap(tile.bitmap));
         *tile.caption = Label(w, tile.text);
-        // The picture above its box and caption: the box sits beside the text it names.
-        centred(*tile.picture, 1);
-        auto* label = new wxBoxSizer(wxHORIZONTAL);
-        label->AddStretchSpacer(1);
-        label->Add(*tile.check, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
-        label->Add(*tile.caption, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        label->AddStretchSpacer(1);
-        column->Add(label, 0, wxEXPAND, 0);
-        tiles->Add(column, 1, wxEXPAND, 5);
+        // One row, read as a check box's own label: the box, then the picture and the
+        // caption it names, on one middle line.
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(*tile.check, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+        row->Add(*tile.picture, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        row->Add(*tile.caption, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        tiles->Add(row, 1, wxEXPAND, 5);
     }
     content->Add(tiles, 0, wxALL, 5);
+    content->AddStretchSpacer(1);  // the page reads from its top; what is left stays below
     m_scrollWinBasics->SetSizer(content);
     page->Add(m_scrollWinBasics, 1, wxEXPAND | wxALL, 5);
 
@@ -309,14 +319,15 @@ void JobDialogBase::BuildActivities()
     AddTool(m_toolbarSchedules, ID_ADD_SCHEDULE, "Add", "AddScheduleTool");
     AddTool(m_toolbarSchedules, ID_EDIT_SCHEDULE, "Edit", "EditSchedule");
     // Takes the schedule off the job, in the words of the editor's other lists.
-    AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, TC(kListEntry, "Delete"), "DeleteSchedule");
+    AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, TC(kListEntry, "Delete"),
+            ListEntryMark(ListEntryCommand::RemoveOne, 32));
     m_toolbarSchedules->Realize();
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* schedules = new wxBoxSizer(wxVERTICAL);
     schedules->Add(scheduleRow, 1, wxEXPAND, 0);
-    m_staticTextScheduleNote = new wxStaticText(m_panelSchedules, wxID_ANY, wxEmptyString);
-    m_staticTextScheduleNote->Hide();
-    schedules->Add(m_staticTextScheduleNote, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    m_ScheduleNote = new wxStaticText(m_panelSchedules, wxID_ANY, wxEmptyString);
+    m_ScheduleNote->Hide();
+    schedules->Add(m_ScheduleNote, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
     m_panelSchedules->SetSizer(schedules);
 
     m_panelEvents = AddPage(m_listbookActivities, wxTRANSLATE("EVENTS"), "ActivitiesEvents");
@@ -336,9 +347,9 @@ void JobDialogBase::BuildActivities()
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
     // Why the box is greyed, shown by the logic while it is.
-    m_staticTextStartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
-    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
+    m_StartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
+    m_StartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_StartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -396,12 +407,13 @@ void JobDialogBase::BuildActions()
         (*list)->SetFont(UiFont(11));
         (*list)->SetMinSize(wxSize(-1, w->FromDIP(150)));
         row->Add(*list, 1, wxALL | wxEXPAND, 5);
+        // Drawn as the schedules' and the exclusions' tools: one style for a list's commands.
         auto* buttons = new wxBoxSizer(wxVERTICAL);
-        *add = Button(b, "Add");
-        *edit = Button(b, "Edit");
-        *remove = Button(b, "list entry", "Delete");
+        *add = ListCommandButton(b, T("Add"), LoadAppFrameBitmap("AddScheduleTool"));
+        *edit = ListCommandButton(b, T("Edit"), LoadAppFrameBitmap("EditSchedule"));
+        *remove = ListCommandButton(b, TC(kListEntry, "Delete"), ListEntryMark(ListEntryCommand::RemoveOne, 32));
         for (wxButton* button : {*add, *edit, *remove})
-            buttons->Add(button, 0, wxALL | wxEXPAND, 5);
+            buttons->Add(button, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
         row->Add(buttons, 0, wxEXPAND, 0);
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
@@ -538,8 +550,8 @@ void JobDialogBase::BuildFilters()
                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
         (*bar)->SetToolBitmapSize(wxSize(32, 32));
         AddTool(*bar, add, addLabel, "AddFileTool");
-        AddTool(*bar, remove, removeLabel, "DeleteFileTool");
-        AddTool(*bar, removeAll, TC("list entry", "Delete all"), "DeleteAllFilesTool");
+        AddTool(*bar, remove, T(removeLabel), ListEntryMark(ListEntryCommand::RemoveOne, 32));
+        AddTool(*bar, removeAll, TC("list entry", "Delete all"), ListEntryMark(ListEntryCommand::RemoveAll, 32));
         (*bar)->Realize();
         sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
@@ -593,8 +605,8 @@ void JobDialogBase::BuildLocations()
                                                  wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
     m_dirPickerLocalFolder->SetFont(UiFont(11));
     pickerRow->Add(m_dirPickerLocalFolder, 1, wxALL | wxEXPAND, 5);
-    m_buttonBrowseLocalFolder = DialogParts::FlatPickerButton(m_dirPickerLocalFolder);  // flat like "clear"
-    pickerRow->Add(m_buttonBrowseLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_BrowseLocalFolderButton = DialogParts::FlatPickerButton(m_dirPickerLocalFolder);  // flat like "clear"
+    pickerRow->Add(m_BrowseLocalFolderButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonClearLocalFolder = Button(w, "clear");
     pickerRow->Add(m_buttonClearLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     local->Add(pickerRow, 0, wxEXPAND, 5);
@@ -616,9 +628,9 @@ void JobDialogBase::BuildLocations()
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
     // Why the box is greyed, shown by the logic while it is.
-    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
-    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
+    m_EncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_EncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_EncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -628,29 +640,29 @@ void JobDialogBase::BuildLocations()
     // The tiles share the row's spare width: the row ends where the fields above it end.
     for (int column = 0; column < 5; ++column)
         grid->AddGrowableCol(column, 1);
-    auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
+    auto service = [&](const char* name, StorageService kind, wxStaticText** nameText, wxStaticBitmap** status,
                        wxStaticBitmap** logoBitmap, wxButton** select, wxButton** remove, wxStaticText** account) {
         auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
-        auto* head = new wxBoxSizer(wxHORIZONTAL);
         *nameText = Bold(b, name);
-        head->Add(*nameText, 0, wxALL, 5);
-        head->AddStretchSpacer(1);
-        *status = new wxStaticBitmap(b, wxID_ANY, LoadAppFrameBitmap("RemoteAccountDisconnected"));
+        sizer->Add(*nameText, 0, wxALL, 5);
+        // The status picture read with its words, which say which account the job uses, across
+        // the tile's width; the words are cut there, never widening it.
+        auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
+        *status = new wxStaticBitmap(b, wxID_ANY, AccountStatusMark(false, b->FromDIP(16)));
         (*status)->SetToolTip(T("Not Connected"));
-        head->Add(*status, 0, wxALL, 5);
-        sizer->Add(head, 0, wxEXPAND, 5);
-        auto* body = new wxBoxSizer(wxHORIZONTAL);
-        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, LoadAppFrameBitmap(logo));
-        body->Add(*logoBitmap, 0, wxALL, 5);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        // Which account the job uses, in words beside the status picture's colours; cut at
-        // the tile's width, never widening it.
+        statusRow->Add(*status, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
         *account = new wxStaticText(b, wxID_ANY, T("Not connected"), wxDefaultPosition, wxDefaultSize,
                                     wxST_ELLIPSIZE_END);
         (*account)->SetFont(UiFont(11));
         (*account)->SetMinSize(wxSize(b->FromDIP(20), -1));
-        column->Add(*account, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 5);
+        statusRow->Add(*account, 1, wxALIGN_CENTER_VERTICAL, 0);
+        sizer->Add(statusRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+        auto* body = new wxBoxSizer(wxHORIZONTAL);
+        // The service's own mark, as the account windows show it.
+        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, ServiceMark(kind, b->FromDIP(48)));
+        body->Add(*logoBitmap, 0, wxALL, 5);
+        auto* column = new wxBoxSizer(wxVERTICAL);
         *select = Button(b, "Select Account");
         column->Add(*select, 0, wxALL | wxEXPAND, 5);
         // A removal says what it removes, in the select button's style below it.
@@ -666,16 +678,16 @@ void JobDialogBase::BuildLocations()
         sizer->Add(body, 1, wxEXPAND, 5);
         grid->Add(sizer, 1, wxEXPAND, 0);
     };
-    service("Dropbox", "dropbox48x48", &m_staticTextDropbox, &m_staticBitmapDropboxStatus, &m_staticBitmapDropbox,
-            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount, &m_staticTextDropboxAccount);
-    service("pCloud", "pCloud48x48", &m_staticTextPCloud, &m_staticBitmapPCloudStatus, &m_staticBitmapPCloud,
-            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount, &m_staticTextPCloudAccount);
-    service("Google Drive", "GoogleDrive48x48", &m_staticTextGoogleDrive, &m_staticBitmapGoogleDriveStatus,
-            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount, &m_staticTextGoogleDriveAccount);
-    service("Microsoft OneDrive", "OneDrive48x48", &m_staticTextOneDrive, &m_staticBitmapOneDriveStatus,
-            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount, &m_staticTextOneDriveAccount);
-    service("FTP/FTPS", "FTPService", &m_staticTextFtp, &m_staticBitmapFtpStatus, &m_staticBitmapFtp,
-            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_staticTextFtpAccount);
+    service("Dropbox", StorageService::Dropbox, &m_staticTextDropbox, &m_staticBitmapDropboxStatus, &m_staticBitmapDropbox,
+            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount, &m_DropboxAccountText);
+    service("pCloud", StorageService::PCloud, &m_staticTextPCloud, &m_staticBitmapPCloudStatus, &m_staticBitmapPCloud,
+            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount, &m_PCloudAccountText);
+    service("Google Drive", StorageService::GoogleDrive, &m_staticTextGoogleDrive, &m_staticBitmapGoogleDriveStatus,
+            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount, &m_GoogleDriveAccountText);
+    service("Microsoft OneDrive", StorageService::OneDrive, &m_staticTextOneDrive, &m_staticBitmapOneDriveStatus,
+            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount, &m_OneDriveAccountText);
+    service("FTP/FTPS", StorageService::FTP, &m_staticTextFtp, &m_staticBitmapFtpStatus, &m_staticBitmapFtp,
+            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_FtpAccountText);
     content->Add(grid, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextCompression = Bold(w, "Compression");
@@ -683,12 +695,13 @@ void JobDialogBase::BuildLocations()
     m_staticTextCompressionLabel = Label(w, "Select a backup compression level:");
     content->Add(m_staticTextCompressionLabel, 0, wxALL, 5);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
-    // One scale: the ends say what the levels mean, the slider shows the level chosen (not
-    // its range again), and the end texts stand level with the slider's track.
+    // One scale: the ends say what the levels mean, the slider shows the level chosen as a
+    // number over its knob (not its range again), and the end texts stand level with the
+    // slider's track.
     m_staticTextCompressionMin = Label(w, "Store ( uncompressed )");
     sliderRow->Add(m_staticTextCompressionMin, 0, wxALL | wxALIGN_BOTTOM, 5);
     m_sliderCompression = new wxSlider(w, wxID_ANY, 0, 0, 9, wxDefaultPosition, wxDefaultSize,
-                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_VALUE_LABEL);
     m_sliderCompression->SetFont(UiFont(11));
     sliderRow->Add(m_sliderCompression, 1, wxLEFT | wxRIGHT | wxALIGN_BOTTOM, 10);
     m_staticTextCompressionMax = Label(w, "Maximum compression");

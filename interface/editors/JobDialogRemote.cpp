@@ -9,7 +9,7 @@
 
 #include "core/remote/RemoteAccounts.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
-#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/ServiceMarks.h"
 #include "interface/common/DialogParts.h"
 #include "interface/editors/JobDialog.h"
 
@@ -36,16 +36,16 @@ void JobDialog::LoadRemoteAccounts()
         wxString accountText;
     } boxes[] = {
         {StorageService::Dropbox, "Dropbox", m_buttonSelectDropboxAccount, m_bmpButtonRemoveDropboxAccount,
-         m_staticBitmapDropboxStatus, m_staticTextDropboxAccount, GetJob().Dropbox.Email},
+         m_staticBitmapDropboxStatus, m_DropboxAccountText, GetJob().Dropbox.Email},
         {StorageService::PCloud, "PCloud", m_buttonSelectPCloudAccount, m_bmpButtonRemovePCloudAccount,
-         m_staticBitmapPCloudStatus, m_staticTextPCloudAccount, GetJob().pCloud.Email},
+         m_staticBitmapPCloudStatus, m_PCloudAccountText, GetJob().pCloud.Email},
         {StorageService::GoogleDrive, "GoogleDrive", m_buttonSelectGoogleDriveAccount,
-         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus, m_staticTextGoogleDriveAccount,
+         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus, m_GoogleDriveAccountText,
          GetJob().GoogleDrive.Email},
         {StorageService::OneDrive, "OneDrive", m_buttonSelectOneDriveAccount, m_bmpButtonRemoveOneDriveAccount,
-         m_staticBitmapOneDriveStatus, m_staticTextOneDriveAccount, GetJob().OneDrive.DisplayName},
+         m_staticBitmapOneDriveStatus, m_OneDriveAccountText, GetJob().OneDrive.DisplayName},
         {StorageService::FTP, "Ftp", m_buttonSelectFtpAccount, m_bmpButtonRemoveFtpAccount, m_staticBitmapFtpStatus,
-         m_staticTextFtpAccount, GetJob().FTP.RemoteAddress}};
+         m_FtpAccountText, GetJob().FTP.RemoteAddress}};
     for (const auto& box : boxes) {
         box.select->SetName(wxString::Format("Select%sAccount", box.name));
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
@@ -68,7 +68,7 @@ void JobDialog::LoadRemoteAccounts()
         // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);
         box.remove->Show(connected);
-        box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
+        box.status->SetBitmap(AccountStatusMark(connected, box.status->FromDIP(16)));
         box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
         box.select->GetParent()->Layout();
     }

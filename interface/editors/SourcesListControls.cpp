@@ -12,6 +12,7 @@
 #include "core/jobs/SourcesList.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/art/ListEntryMarks.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 
@@ -24,13 +25,13 @@ wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, 
     auto* tools = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER, name);
     tools->SetToolBitmapSize(wxSize(32, 32));
-    auto tool = [tools](int id, const wxString& label, const char* picture) {
-        const wxBitmap bitmap = LoadAppFrameBitmap(picture);
+    auto tool = [tools](int id, const wxString& label, const wxBitmap& bitmap) {
         tools->AddTool(id, label, bitmap, bitmap.ConvertToDisabled());
     };
-    tool(add, DialogParts::T("Add"), "AddCloudService");
-    tool(remove, DialogParts::TC("list entry", "Delete"), "DeleteBackupTest");
-    tool(removeAll, DialogParts::TC("list entry", "Delete all"), "DeleteCloudServices");
+    tool(add, DialogParts::T("Add"), LoadAppFrameBitmap("AddCloudService"));
+    // Pictures that say the entry leaves the list, not that its files go.
+    tool(remove, DialogParts::TC("list entry", "Delete"), ListEntryMark(ListEntryCommand::RemoveOne, 32));
+    tool(removeAll, DialogParts::TC("list entry", "Delete all"), ListEntryMark(ListEntryCommand::RemoveAll, 32));
     tools->Realize();
     return tools;
 }
@@ -65,7 +66,7 @@ void SourcesListControls::SetChooser(PathChooser chooser)
     Chooser() = chooser ? std::move(chooser) : PathChooser(ChooseWithToolkit);
 }
 
-SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWindow* handler) : m_pHandler(handler)
+SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWindow* handler) : m_Handler(handler)
 {
     const int border = parent->FromDIP(5);
     auto addBox = [&](const char* title, const char* listName, const char* toolsName, int add, int remove,
@@ -89,81 +90,81 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         tools->SetFont(plain);
         sizer->Add(box, 1, wxEXPAND | wxALL, border);
     };
-    addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);
+    addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_Files, m_FileTools);
     addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
-           m_pFolders, m_pFolderTools);
-    m_pFilesHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFiles, wxGetTranslation("No files yet. Add single files here."),
-        [this] { return m_pFiles->IsEmpty(); });
-    m_pFoldersHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFolders, wxGetTranslation("No folders yet. Add the folders to back up."),
-        [this] { return m_pFolders->IsEmpty(); });
-    m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
-    m_pHandler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
+           m_Folders, m_FolderTools);
+    m_FilesHint = std::make_unique<EmptyListHintKeeper>(
+        m_Files, wxGetTranslation("No files yet. Add single files here."),
+        [this] { return m_Files->IsEmpty(); });
+    m_FoldersHint = std::make_unique<EmptyListHintKeeper>(
+        m_Folders, wxGetTranslation("No folders yet. Add the folders to back up."),
+        [this] { return m_Folders->IsEmpty(); });
+    m_Handler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+    m_Handler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
 }
 
 SourcesListControls::~SourcesListControls()
 {
-    m_pHandler->Unbind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
-    m_pHandler->Unbind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
+    m_Handler->Unbind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+    m_Handler->Unbind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
 }
 
 // Delete is offered while a row is picked, Delete all while the list has rows.
 void SourcesListControls::OnUpdateTool(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
-    const wxListBox* list = id == FolderDelete || id == FolderDeleteAll ? m_pFolders : m_pFiles;
+    const wxListBox* list = id == FolderDelete || id == FolderDeleteAll ? m_Folders : m_Files;
     if (id == FileDelete || id == FolderDelete)
-        event.Enable(m_pList && list->GetSelection() != wxNOT_FOUND);
+        event.Enable(m_List && list->GetSelection() != wxNOT_FOUND);
     else if (id == FileDeleteAll || id == FolderDeleteAll)
-        event.Enable(m_pList && !list->IsEmpty());
+        event.Enable(m_List && !list->IsEmpty());
 }
 
 void SourcesListControls::SetJob(Job* job)
 {
-    m_pList = job ? std::make_unique<SourcesList>(*job) : nullptr;
+    m_List = job ? std::make_unique<SourcesList>(*job) : nullptr;
     Fill();
 }
 
 bool SourcesListControls::IsEmpty() const
 {
-    return m_pFiles->IsEmpty() && m_pFolders->IsEmpty();
+    return m_Files->IsEmpty() && m_Folders->IsEmpty();
 }
 
 void SourcesListControls::Fill()
 {
-    m_pFiles->Clear();
-    m_pFolders->Clear();
-    if (m_pList) {
-        for (const wxString& path : m_pList->Rows(SourceKind::File))
-            m_pFiles->Append(path);
-        for (const wxString& path : m_pList->Rows(SourceKind::Folder))
-            m_pFolders->Append(path);
+    m_Files->Clear();
+    m_Folders->Clear();
+    if (m_List) {
+        for (const wxString& path : m_List->Rows(SourceKind::File))
+            m_Files->Append(path);
+        for (const wxString& path : m_List->Rows(SourceKind::Folder))
+            m_Folders->Append(path);
     }
-    m_pFilesHint->Update();
-    m_pFoldersHint->Update();
+    m_FilesHint->Update();
+    m_FoldersHint->Update();
 }
 
 void SourcesListControls::OnTool(wxCommandEvent& event)
 {
-    if (!m_pList)
+    if (!m_List)
         return;
     const int id = event.GetId();
     const bool folders = id == FolderAdd || id == FolderDelete || id == FolderDeleteAll;
     const SourceKind kind = folders ? SourceKind::Folder : SourceKind::File;
-    wxListBox* list = folders ? m_pFolders : m_pFiles;
+    wxListBox* list = folders ? m_Folders : m_Files;
     if (id == FileAdd || id == FolderAdd) {
-        const std::optional<wxString> path = Chooser()(m_pHandler, folders);
-        const wxString row = path ? m_pList->Add(kind, *path) : wxString();
+        const std::optional<wxString> path = Chooser()(m_Handler, folders);
+        const wxString row = path ? m_List->Add(kind, *path) : wxString();
         if (!row.empty())
             list->Append(row);
     } else if (id == FileDelete || id == FolderDelete) {
         const int selected = list->GetSelection();
-        if (selected != wxNOT_FOUND && m_pList->Remove(kind, static_cast<size_t>(selected)))
+        if (selected != wxNOT_FOUND && m_List->Remove(kind, static_cast<size_t>(selected)))
             list->Delete(static_cast<unsigned>(selected));
     } else {
-        m_pList->RemoveAll(kind);
+        m_List->RemoveAll(kind);
         list->Clear();
     }
-    (folders ? m_pFoldersHint : m_pFilesHint)->Update();
+    (folders ? m_FoldersHint : m_FilesHint)->Update();
 }

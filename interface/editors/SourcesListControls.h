@@ -45,22 +45,22 @@ public:
     using PathChooser = std::function<std::optional<wxString>(wxWindow* parent, bool folder)>;
     static void SetChooser(PathChooser chooser);
 
-    wxListBox* Files() const { return m_pFiles; }
-    wxListBox* Folders() const { return m_pFolders; }
-    wxToolBar* FileTools() const { return m_pFileTools; }
-    wxToolBar* FolderTools() const { return m_pFolderTools; }
+    wxListBox* Files() const { return m_Files; }
+    wxListBox* Folders() const { return m_Folders; }
+    wxToolBar* FileTools() const { return m_FileTools; }
+    wxToolBar* FolderTools() const { return m_FolderTools; }
 
 private:
     void OnTool(wxCommandEvent& event);
     void OnUpdateTool(wxUpdateUIEvent& event);
     void Fill();
 
-    wxWindow* m_pHandler;
-    wxListBox* m_pFiles = nullptr;
-    wxListBox* m_pFolders = nullptr;
-    wxToolBar* m_pFileTools = nullptr;
-    wxToolBar* m_pFolderTools = nullptr;
-    std::unique_ptr<SourcesList> m_pList;
-    std::unique_ptr<EmptyListHintKeeper> m_pFilesHint;
-    std::unique_ptr<EmptyListHintKeeper> m_pFoldersHint;
+    wxWindow* m_Handler;
+    wxListBox* m_Files = nullptr;
+    wxListBox* m_Folders = nullptr;
+    wxToolBar* m_FileTools = nullptr;
+    wxToolBar* m_FolderTools = nullptr;
+    std::unique_ptr<SourcesList> m_List;
+    std::unique_ptr<EmptyListHintKeeper> m_FilesHint;
+    std::unique_ptr<EmptyListHintKeeper> m_FoldersHint;
 };

@@ -57,7 +57,7 @@ Control* Find(wxWindow* dialog, const char* name)
 }
 
 // The button the user presses for `id` (Back, Next or Cancel): in the add-job wizard the
-// flat foot button that presses the toolkit's own, hidden one; elsewhere the one of that id.
+// flat foot button shown in place of the toolkit's own, hidden one; elsewhere the one of that id.
 inline wxWindow* ButtonFor(wxWindow* dialog, int id)
 {
     wxWindow* button = wxWindow::FindWindowById(id, dialog);

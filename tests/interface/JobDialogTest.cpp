@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
+#include <wx/listbook.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
@@ -34,11 +37,13 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/common/DialogParts.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 #include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
@@ -217,6 +222,99 @@ TEST_F(JobDialogTest, ReopenedEditorKeepsItsSize)
         editor->Destroy();
         gui::Settle();
     }
+}
+
+// The page list highlights the chosen page whole, its picture as well as its label, across
+// the list's width; a page chosen while the editor is still settling its size is the only
+// page shown, at once and after.
+TEST_F(JobDialogTest, AChosenPageIsHighlightedWholeAndShownAlone)
+{
+    auto* editor = new JobDialog(gui::Frame());
+    editor->OpenJob(gui::Frame(), JobManager::Get().GetJob("Editor Job"), true);
+    editor->SelectPage(EditorPage::Basics);
+    editor->Show();
+    auto* book = Find<wxListbook>(editor, "ListBook");
+    ASSERT_NE(book, nullptr);
+    const auto shownPages = [book] {
+        std::vector<size_t> shown;
+        for (size_t page = 0; page < book->GetPageCount(); ++page)
+            if (book->GetPage(page)->IsShown())
+                shown.push_back(page);
+        return shown;
+    };
+    // While it settles its size the editor lays out every page under the chosen one.
+    ASSERT_TRUE(gui::PumpUntil([&] { return shownPages().size() > 1; }, 10s));
+    for (size_t page : {3u, 1u}) {
+        book->SetSelection(page);
+        EXPECT_EQ(shownPages(), std::vector<size_t>{page}) << "just after choosing page " << page;
+        wxTheApp->Yield(true);
+        EXPECT_EQ(shownPages(), std::vector<size_t>{page}) << "soon after choosing page " << page;
+    }
+    gui::Settle();
+    EXPECT_EQ(shownPages(), std::vector<size_t>{1u});
+
+    // The colour beside the picture, away from the label, at both ends of the list's width.
+    wxListView* list = book->GetListView();
+    const auto edgeColour = [list](int item) {
+        wxRect rect;
+        list->GetItemRect(item, rect);
+        const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
+        const int edge = list->FromDIP(6);
+        std::map<unsigned long, int> counts;
+        for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
+            for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
+                ++counts[pixel & 0xFFFFFF];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    };
+    editor->Raise();
+    gui::Settle();
+    const unsigned long chosen = edgeColour(1);
+    for (int item : {0, 2, 3, 4}) {
+        EXPECT_NE(edgeColour(item), chosen) << "page " << item;
+        EXPECT_EQ(edgeColour(item), edgeColour(0)) << "page " << item;
+    }
+    editor->Destroy();
+    gui::Settle();
+}
+
+// The Basics page reads from its top: the description is a field of a few lines, not the
+// page's spare height, and each type's box stands beside its picture and caption, on their
+// middle line. The editor's list commands share the tools' look: flat, each with a picture
+// that greys with it.
+TEST_F(JobDialogTest, BasicsReadFromTheTopAndListCommandsLookAlike)
+{
+    Edit([](wxDialog* dialog) {
+        gui::Settle();
+        wxWindow* description = Find<wxWindow>(dialog, "stcDescription");
+        auto* page = dynamic_cast<wxScrolledWindow*>(description->GetParent()->GetParent());
+        ASSERT_NE(page, nullptr);
+        const int line = description->GetCharHeight();
+        EXPECT_LE(description->GetSize().y, 6 * line) << "page " << page->GetClientSize().y << " high";
+        EXPECT_GE(description->GetSize().y, 3 * line);
+        for (const char* name : {"checkBoxImages", "checkBoxAudio", "checkBoxVideo", "checkBoxDocuments", "checkBoxOther"}) {
+            SCOPED_TRACE(name);
+            wxWindow* box = Find<wxWindow>(dialog, name);
+            wxWindow* picture = box->GetNextSibling();
+            wxWindow* caption = picture ? picture->GetNextSibling() : nullptr;
+            ASSERT_TRUE(picture && caption);
+            const wxRect b = box->GetRect(), p = picture->GetRect(), c = caption->GetRect();
+            EXPECT_LT(b.GetRight(), p.x);
+            EXPECT_LT(p.GetRight(), c.x);
+            for (const wxRect& other : {p, c})
+                EXPECT_NEAR(b.y + b.height / 2, other.y + other.height / 2, 2);
+        }
+        for (const char* name : {"buttonAddPreAction", "buttonEditPreAction", "buttonDeletePreAction",
+                                 "buttonAddPostAction", "buttonEditPostAction", "buttonDeletePostAction"}) {
+            SCOPED_TRACE(name);
+            auto* button = Find<DialogParts::BorderlessButton>(dialog, name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->GetBitmap().IsOk());
+            EXPECT_TRUE(button->GetBitmapDisabled().IsOk());
+            EXPECT_FALSE(button->GetOwnColour().IsOk()) << "drawn flat, as the tools are";
+        }
+        Click(dialog, "buttonBasicsCancel");
+    });
 }
 
 // The Filters page says the extension rule once, above both fields; a disabled tool fades

@@ -6,7 +6,6 @@
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
@@ -24,61 +23,6 @@
 #include "interface/common/WrappedTextRenderer.h"
 
 namespace {
-
-// The toolkit's icon list highlights only a selected page's label: the page list paints its
-// items itself, the selected one highlighted whole, its picture and its label, across the
-// list's width.
-void HighlightWholePages(wxListView* pages)
-{
-    if (pages->GetChildren().empty())
-        return;
-    wxWindow* items = pages->GetChildren().front();  // the generic list's item window
-    items->Bind(wxEVT_PAINT, [pages, items](wxPaintEvent&) {
-        wxPaintDC dc(items);
-        dc.SetBackground(wxBrush(items->GetBackgroundColour()));
-        dc.Clear();
-        dc.SetFont(pages->GetFont());
-        wxImageList* images = pages->GetImageList(wxIMAGE_LIST_NORMAL);
-        const int margin = items->FromDIP(3);
-        const bool focused = wxWindow::FindFocus() == items || wxWindow::FindFocus() == pages;
-        for (long item = 0; item < pages->GetItemCount(); ++item) {
-            wxRect bounds;
-            if (!pages->GetItemRect(item, bounds, wxLIST_RECT_BOUNDS))
-                continue;
-            const bool selected = pages->GetItemState(item, wxLIST_STATE_SELECTED) != 0;
-            if (selected) {
-                const wxRect whole(margin, bounds.y, items->GetClientSize().x - 2 * margin, bounds.height);
-                wxRendererNative::Get().DrawItemSelectionRect(items, dc, whole,
-                                                              wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
-            }
-            wxListItem info;
-            info.SetId(item);
-            info.SetMask(wxLIST_MASK_IMAGE | wxLIST_MASK_TEXT);
-            pages->GetItem(info);
-            // The picture above its label, the two centred in the item.
-            int width = 0, height = 0;
-            const bool picture = images && info.GetImage() >= 0 && images->GetSize(info.GetImage(), width, height);
-            const wxSize text = dc.GetTextExtent(info.GetText());
-            const int gap = picture ? items->FromDIP(4) : 0;
-            const int top = bounds.y + (bounds.height - (height + gap + text.y)) / 2;
-            const int centre = bounds.x + bounds.width / 2;
-            if (picture)
-                images->Draw(info.GetImage(), dc, centre - width / 2, top, wxIMAGELIST_DRAW_TRANSPARENT);
-            dc.SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                                          : pages->GetForegroundColour());
-            dc.DrawText(info.GetText(), centre - text.x / 2, top + height + gap);
-        }
-    });
-    // The toolkit repaints only an item's own bounds; the highlight is wider.
-    const auto repaint = [items](wxEvent& event) {
-        event.Skip();
-        items->Refresh();
-    };
-    pages->Bind(wxEVT_LIST_ITEM_SELECTED, repaint);
-    pages->Bind(wxEVT_LIST_ITEM_DESELECTED, repaint);
-    items->Bind(wxEVT_SET_FOCUS, repaint);
-    items->Bind(wxEVT_KILL_FOCUS, repaint);
-}
 
 struct RibbonButton {
     int Id;
@@ -218,7 +162,6 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
     m_MainListbook->SetFont(UiFont(9));
     m_MainListbook->AssignImageList(new wxImageList(FromDIP(48), FromDIP(48), true));
     DialogParts::CentrePageTitles(m_MainListbook);
-    HighlightWholePages(m_MainListbook->GetListView());
     frameSizer->Add(m_MainListbook, 1, wxEXPAND, 0);
 
     BuildDashboardPage();

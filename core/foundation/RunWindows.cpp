@@ -118,6 +118,21 @@ void RunWindows::TestFinished(TestProgressWindow* window)
     InterfaceManager::Get().QueueFinishedTestDialog(window);
 }
 
+void RunWindows::PulseStatusBar()
+{
+    InterfaceManager::Get().PulseStatusbarGauge();
+}
+
+void RunWindows::StopStatusBar()
+{
+    InterfaceManager::Get().SetStatusbarGauge(0);
+}
+
+void RunWindows::ShowNewBackup(const wxString& jobTitle)
+{
+    InterfaceManager::Get().RefreshBackupList(jobTitle);
+}
+
 void RunWindows::ShowBackupDialog(const wxString& jobTitle)
 {
     // The lookup runs on the GUI thread, so a window opened by work posted before is found.

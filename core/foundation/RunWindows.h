@@ -11,8 +11,8 @@ class TestProgressWindow;
 // The progress windows of backup, restore and backup test runs, made through the
 // WindowFactory registered with InterfaceManager. Each job has at most one window of
 // each kind, kept under the job's title as exact text and reused by the job's next run
-// of that kind. The run's maker opens its window here and makes it follow the run
-// (RunLog::OpenWindow, TestRunLog::OpenWindow); no engine reaches a window.
+// of that kind. A run's window opens here when the run starts (RunLog::ShowWhenStarted,
+// TestRunLog::ShowWhenStarted) and follows the run; no engine reaches a window.
 //
 // Threads: the Open operations run on the GUI thread (called elsewhere, they post the
 // work and return null); the others may be called from any thread. One lock guards the
@@ -36,6 +36,12 @@ public:
     void BackupFinished(RunProgressWindow* window);
     void RestoreFinished(RunProgressWindow* window);
     void TestFinished(TestProgressWindow* window);
+
+    // The main window's part in a run: the status bar's gauge pulses while it goes and stops
+    // at its end; a backup that succeeded is shown in its job's backup list. Any thread.
+    void PulseStatusBar();
+    void StopStatusBar();
+    void ShowNewBackup(const wxString& jobTitle);
 
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);

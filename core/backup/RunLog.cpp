@@ -161,8 +161,20 @@ void RunLog::FollowInMainWindow(const std::shared_ptr<Run>& run)
 
 void RunLog::ShowWhenStarted(const std::shared_ptr<Run>& run)
 {
-    if (run && (run->Kind() == RunKind::Backup || run->Kind() == RunKind::Restore))
+    if (!run)
+        return;
+    switch (run->Kind()) {
+    case RunKind::Backup:
+    case RunKind::Restore:
         run->SetStartHandler([held = std::weak_ptr<Run>(run)] { OpenWindow(held.lock()); });
+        break;
+    case RunKind::Snapshot:
+        run->SetStartHandler([held = std::weak_ptr<Run>(run)] { FollowInMainWindow(held.lock()); });
+        break;
+    case RunKind::Test:
+    case RunKind::Upload:
+        break;  // TestRunLog and the upload windows show them
+    }
 }
 
 void RunLog::OpenWindow(const std::shared_ptr<Run>& run)

@@ -42,7 +42,8 @@ public:
     // opens titled with the run's caption and follows it, and the main window follows it;
     // once the run's log is saved (RunCue::LogSaved) the window joins the finished ones the
     // main-thread pump ends. The window work runs on the GUI thread, posted when the run
-    // starts elsewhere. A run that never starts (a refused one) opens nothing.
+    // starts elsewhere. A snapshot restore has no window: the main window alone follows it.
+    // A run that never starts (a refused one) opens nothing.
     static void ShowWhenStarted(const std::shared_ptr<Run>& run);
     // The main window follows `run` (a started run's windows do this): the status bar's
     // gauge pulses now and stops at the run's end, and a backup that succeeded is shown in

@@ -186,7 +186,11 @@ void RunLog::OpenWindow(const std::shared_ptr<Run>& run)
     GuiDispatcher::Get().Run([run, jobTitle, title = run->Caption()] {
         const RunKind kind = run->Kind();
         RunWindows& windows = RunWindows::Get();
-        RunProgressWindow* window = kind == RunKind::Backup ? windows.OpenBackupDialog(jobTitle, title)
+        const auto titleNow = [held = std::weak_ptr<Run>(run)] {
+            const std::shared_ptr<Run> followed = held.lock();
+            return followed ? followed->JobTitle() : wxString();
+        };
+        RunProgressWindow* window = kind == RunKind::Backup ? windows.OpenBackupDialog(jobTitle, title, titleNow)
                                                             : windows.OpenRestoreDialog(jobTitle, title);
         if (!window)
             return;

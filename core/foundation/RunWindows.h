@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -26,7 +27,10 @@ public:
     // Creates the job's window of that kind on first use, otherwise retitles and resets
     // it for the new run; shows it unless SilentMode is on. Returns the window, or null
     // when there is none.
-    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title);
+    // `titleNow` gives the title of the job the backup window's run belongs to now (a job
+    // renamed while it runs); none: the title it opened under.
+    using TitleNow = std::function<wxString()>;
+    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title, TitleNow titleNow = {});
     RunProgressWindow* OpenRestoreDialog(const wxString& jobTitle, const wxString& title);
     TestProgressWindow* OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
                                              const wxString& backupFile);
@@ -43,7 +47,8 @@ public:
     void StopStatusBar();
     void ShowNewBackup(const wxString& jobTitle);
 
-    // Shows the job's backup window and brings it to the front; nothing when it has none.
+    // Shows the job's backup window and brings it to the front: the one opened under that
+    // title, or else the one whose run's job has that title now; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
 
     // Drops every window of the maps; the UI registry calls it when it destroys them.
@@ -58,6 +63,7 @@ private:
 
     mutable std::mutex m_Lock;
     std::map<wxString, RunProgressWindow*> m_BackupDialogs;
+    std::map<RunProgressWindow*, TitleNow> m_BackupTitles;
     std::map<wxString, RunProgressWindow*> m_RestoreDialogs;
     std::map<wxString, TestProgressWindow*> m_TestDialogs;
 };

@@ -49,7 +49,7 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
         RunLog::Get().Adopt(m_Run, m_Job.Title);
     else
         m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
-    RunLog::OpenWindow(m_Run, title);
+    m_Run->Start(title);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 

@@ -13,8 +13,8 @@
 
 
 // One run of a full, differential, incremental or mirror backup. Constructed by the
-// entry points (it opens the job's progress window, names the run in the status bar and
-// marks the job running); kept by value in BackupEngine's operation list; ended once
+// entry points (it starts the job's run, whose progress window opens then, names the run
+// in the status bar and marks the job running); kept by value in BackupEngine's operation list; ended once
 // with EndOperation, which produces what is left of the run: status text, summary,
 // notification, the failed-run record, and on a detached log thread the task log, the
 // recent-logs entry and the result mail.

@@ -2,7 +2,6 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/RunWindows.h"
 #include "core/jobs/Job.h"
@@ -48,6 +47,7 @@ public:
             case RunCue::Withdraw: window->Withdraw(); break;
             case RunCue::ElapsedRestart: window->RestartElapsed(); break;
             case RunCue::LogSaved: break;
+            case RunCue::Started: break;
             }
         });
     }
@@ -93,10 +93,10 @@ public:
     void OnCue(const Run&, RunCue) override {}
     void OnEnd(const Run& run, const RunResult& outcome) override
     {
-        InterfaceManager& ui = InterfaceManager::Get();
-        ui.SetStatusbarGauge(0);
+        RunWindows& windows = RunWindows::Get();
+        windows.StopStatusBar();
         if (run.Kind() == RunKind::Backup && outcome.End.Status == OperationStatus::Successful)
-            ui.RefreshBackupList(run.JobTitle());
+            windows.ShowNewBackup(run.JobTitle());
     }
 };
 
@@ -137,6 +137,7 @@ void RunLog::FollowRenames() const
 std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
 {
     auto run = std::make_shared<Run>(kind, jobTitle);
+    ShowWhenStarted(run);
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs[{static_cast<int>(kind), jobTitle}] = run;
     return run;
@@ -154,20 +155,42 @@ void RunLog::FollowInMainWindow(const std::shared_ptr<Run>& run)
 {
     if (!run)
         return;
-    InterfaceManager::Get().PulseStatusbarGauge();
+    RunWindows::Get().PulseStatusBar();
     run->AddListener(std::make_shared<MainWindowFollower>());
 }
 
-void RunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title)
+void RunLog::ShowWhenStarted(const std::shared_ptr<Run>& run)
+{
+    if (!run)
+        return;
+    switch (run->Kind()) {
+    case RunKind::Backup:
+    case RunKind::Restore:
+        run->SetStartHandler([held = std::weak_ptr<Run>(run)] { OpenWindow(held.lock()); });
+        break;
+    case RunKind::Snapshot:
+        run->SetStartHandler([held = std::weak_ptr<Run>(run)] { FollowInMainWindow(held.lock()); });
+        break;
+    case RunKind::Test:
+    case RunKind::Upload:
+        break;  // TestRunLog and the upload windows show them
+    }
+}
+
+void RunLog::OpenWindow(const std::shared_ptr<Run>& run)
 {
     if (!run)
         return;
     FollowInMainWindow(run);
     const wxString jobTitle = run->JobTitle();
-    GuiDispatcher::Get().Run([run, jobTitle, title] {
+    GuiDispatcher::Get().Run([run, jobTitle, title = run->Caption()] {
         const RunKind kind = run->Kind();
         RunWindows& windows = RunWindows::Get();
-        RunProgressWindow* window = kind == RunKind::Backup ? windows.OpenBackupDialog(jobTitle, title)
+        const auto titleNow = [held = std::weak_ptr<Run>(run)] {
+            const std::shared_ptr<Run> followed = held.lock();
+            return followed ? followed->JobTitle() : wxString();
+        };
+        RunProgressWindow* window = kind == RunKind::Backup ? windows.OpenBackupDialog(jobTitle, title, titleNow)
                                                             : windows.OpenRestoreDialog(jobTitle, title);
         if (!window)
             return;
@@ -180,6 +203,7 @@ void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
 {
     if (!run)
         return;
+    ShowWhenStarted(run);
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs[{static_cast<int>(run->Kind()), jobTitle}] = run;
 }

@@ -33,21 +33,24 @@ public:
     RunLog() = default;  // a fresh instance for a test; the program uses Get()
 
     // A new run of the job: both lists empty, no task log yet; it replaces the job's
-    // last run of that kind. Called by the operation that opens the job's progress window.
+    // last run of that kind, and its windows open when it starts (ShowWhenStarted).
     std::shared_ptr<Run> Begin(RunKind kind, const wxString& jobTitle);
     // `window` follows `run`: the listener it gives, or one that hands each report to the
     // window's own calls on the GUI thread. GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
-    // Opens the job's window (RunWindows) for `run`, a backup or a restore, titled `title`,
-    // and makes it follow the run; once the run's log is saved (RunCue::LogSaved) the
-    // window joins the finished ones the main-thread pump ends. Called by the run's maker;
-    // runs on the GUI thread, posted when called elsewhere. Nothing without a window.
-    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title);
-    // The main window follows `run` (OpenWindow does this): the status bar's gauge pulses
-    // now and stops at the run's end, and a backup that succeeded is shown in its job's
-    // backup list. Any thread; the window work runs on the GUI thread.
+    // When `run`, a backup or a restore, starts (Run::Start), the job's window (RunWindows)
+    // opens titled with the run's caption and follows it, and the main window follows it;
+    // once the run's log is saved (RunCue::LogSaved) the window joins the finished ones the
+    // main-thread pump ends. The window work runs on the GUI thread, posted when the run
+    // starts elsewhere. A snapshot restore has no window: the main window alone follows it.
+    // A run that never starts (a refused one) opens nothing.
+    static void ShowWhenStarted(const std::shared_ptr<Run>& run);
+    // The main window follows `run` (a started run's windows do this): the status bar's
+    // gauge pulses now and stops at the run's end, and a backup that succeeded is shown in
+    // its job's backup list. Any thread; the window work runs on the GUI thread.
     static void FollowInMainWindow(const std::shared_ptr<Run>& run);
-    // A run its caller made becomes the job's last run of its kind, lists as they are.
+    // A run its caller made becomes the job's last run of its kind, lists as they are; its
+    // windows open when it starts.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.
     std::shared_ptr<Run> Find(RunKind kind, const wxString& jobTitle);
@@ -101,6 +104,7 @@ private:
     using Key = std::pair<int, wxString>;
 
     std::shared_ptr<Run> Existing(RunKind kind, const wxString& jobTitle) const;
+    static void OpenWindow(const std::shared_ptr<Run>& run);
     // Lists the runs renamed since the last look under their new titles as well (m_Lock held).
     void FollowRenames() const;
 

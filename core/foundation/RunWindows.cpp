@@ -67,9 +67,16 @@ RunProgressWindow* RunWindows::OpenRunDialog(std::map<wxString, RunProgressWindo
     return window;
 }
 
-RunProgressWindow* RunWindows::OpenBackupDialog(const wxString& jobTitle, const wxString& title)
+RunProgressWindow* RunWindows::OpenBackupDialog(const wxString& jobTitle, const wxString& title, TitleNow titleNow)
 {
-    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_BackupDialogs, true, jobTitle, title); });
+    return OnGuiThread([this, jobTitle, title, titleNow = std::move(titleNow)] {
+        RunProgressWindow* window = OpenRunDialog(m_BackupDialogs, true, jobTitle, title);
+        if (window) {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_BackupTitles[window] = titleNow;
+        }
+        return window;
+    });
 }
 
 RunProgressWindow* RunWindows::OpenRestoreDialog(const wxString& jobTitle, const wxString& title)
@@ -118,11 +125,40 @@ void RunWindows::TestFinished(TestProgressWindow* window)
     InterfaceManager::Get().QueueFinishedTestDialog(window);
 }
 
+void RunWindows::PulseStatusBar()
+{
+    InterfaceManager::Get().PulseStatusbarGauge();
+}
+
+void RunWindows::StopStatusBar()
+{
+    InterfaceManager::Get().SetStatusbarGauge(0);
+}
+
+void RunWindows::ShowNewBackup(const wxString& jobTitle)
+{
+    InterfaceManager::Get().RefreshBackupList(jobTitle);
+}
+
 void RunWindows::ShowBackupDialog(const wxString& jobTitle)
 {
     // The lookup runs on the GUI thread, so a window opened by work posted before is found.
     GuiDispatcher::Get().Run([this, jobTitle] {
-        if (RunProgressWindow* window = LockedFind(m_Lock, m_BackupDialogs, jobTitle))
+        RunProgressWindow* window = LockedFind(m_Lock, m_BackupDialogs, jobTitle);
+        if (!window) {
+            std::map<RunProgressWindow*, TitleNow> titles;
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                titles = m_BackupTitles;
+            }
+            // Asked outside the lock: the title is read under the job titles' own lock.
+            for (const auto& [candidate, titleNow] : titles)
+                if (titleNow && titleNow() == jobTitle) {
+                    window = candidate;
+                    break;
+                }
+        }
+        if (window)
             window->BringForward();
     });
 }
@@ -131,6 +167,7 @@ void RunWindows::ForgetWindows()
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     m_BackupDialogs.clear();
+    m_BackupTitles.clear();
     m_RestoreDialogs.clear();
     m_TestDialogs.clear();
 }

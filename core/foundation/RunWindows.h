@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -11,8 +12,8 @@ class TestProgressWindow;
 // The progress windows of backup, restore and backup test runs, made through the
 // WindowFactory registered with InterfaceManager. Each job has at most one window of
 // each kind, kept under the job's title as exact text and reused by the job's next run
-// of that kind. The run's maker opens its window here and makes it follow the run
-// (RunLog::OpenWindow, TestRunLog::OpenWindow); no engine reaches a window.
+// of that kind. A run's window opens here when the run starts (RunLog::ShowWhenStarted,
+// TestRunLog::ShowWhenStarted) and follows the run; no engine reaches a window.
 //
 // Threads: the Open operations run on the GUI thread (called elsewhere, they post the
 // work and return null); the others may be called from any thread. One lock guards the
@@ -26,7 +27,10 @@ public:
     // Creates the job's window of that kind on first use, otherwise retitles and resets
     // it for the new run; shows it unless SilentMode is on. Returns the window, or null
     // when there is none.
-    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title);
+    // `titleNow` gives the title of the job the backup window's run belongs to now (a job
+    // renamed while it runs); none: the title it opened under.
+    using TitleNow = std::function<wxString()>;
+    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title, TitleNow titleNow = {});
     RunProgressWindow* OpenRestoreDialog(const wxString& jobTitle, const wxString& title);
     TestProgressWindow* OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
                                              const wxString& backupFile);
@@ -37,7 +41,14 @@ public:
     void RestoreFinished(RunProgressWindow* window);
     void TestFinished(TestProgressWindow* window);
 
-    // Shows the job's backup window and brings it to the front; nothing when it has none.
+    // The main window's part in a run: the status bar's gauge pulses while it goes and stops
+    // at its end; a backup that succeeded is shown in its job's backup list. Any thread.
+    void PulseStatusBar();
+    void StopStatusBar();
+    void ShowNewBackup(const wxString& jobTitle);
+
+    // Shows the job's backup window and brings it to the front: the one opened under that
+    // title, or else the one whose run's job has that title now; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
 
     // Drops every window of the maps; the UI registry calls it when it destroys them.
@@ -52,6 +63,7 @@ private:
 
     mutable std::mutex m_Lock;
     std::map<wxString, RunProgressWindow*> m_BackupDialogs;
+    std::map<RunProgressWindow*, TitleNow> m_BackupTitles;
     std::map<wxString, RunProgressWindow*> m_RestoreDialogs;
     std::map<wxString, TestProgressWindow*> m_TestDialogs;
 };

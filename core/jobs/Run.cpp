@@ -171,6 +171,39 @@ void Run::Cue(RunCue cue)
         listener->OnCue(*this, cue);
 }
 
+void Run::Start(const wxString& caption, const wxString& backupFile)
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (m_Caption)
+                return;
+            m_Caption = caption;
+            m_BackupFile = backupFile;
+            handler = std::exchange(m_StartHandler, nullptr);
+        }
+        for (const auto& listener : Listeners())
+            listener->OnCue(*this, RunCue::Started);
+    }
+    if (handler)
+        handler();
+}
+
+void Run::SetStartHandler(std::function<void()> handler)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!m_Caption) {
+            m_StartHandler = std::move(handler);
+            return;
+        }
+    }
+    if (handler)
+        handler();
+}
+
 bool Run::End(const RunResult& outcome)
 {
     std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
@@ -267,4 +300,16 @@ void Run::SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes)
         counts.Bytes = bytes;
         counts.TotalBytes = totalBytes;
     });
+}
+
+wxString Run::Caption() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Caption.value_or(wxString());
+}
+
+wxString Run::BackupFile() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_BackupFile;
 }

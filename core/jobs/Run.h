@@ -33,6 +33,7 @@ enum class RunCue {
     Withdraw,        // the run shows nothing more (no destination was chosen): its window goes out of sight
     ElapsedRestart,  // the user's answers are in: the run's time counts from 0 again
     LogSaved,        // the run's log saver is done: its task log is written, nothing more comes
+    Started,         // the run's work begins, its caption set (Run::Start); a run refused before never gives it
 };
 
 // A row's mark in the window: a test's result rows carry the success or the error icon.
@@ -122,6 +123,13 @@ public:
     void SetBytes(std::uint64_t bytes);
     // Passed on to the listeners; the record keeps nothing of it.
     void Cue(RunCue cue);
+    // The run's work begins: `caption` titles its window, `backupFile` is the archive a test
+    // reads. Kept, then RunCue::Started, then the start handler; a second start changes nothing.
+    void Start(const wxString& caption, const wxString& backupFile = wxString());
+    // What the run's maker does when the run starts (it opens the run's windows), called once
+    // on the starting thread; one set after the start is called at once. A run refused
+    // before it starts never calls it.
+    void SetStartHandler(std::function<void()> handler);
     // The first end stays; true when this one did. A later one changes nothing.
     bool End(const RunResult& outcome);
     bool End(OperationStatus status, bool warnings = false, const wxString& message = wxString());
@@ -149,6 +157,8 @@ public:
     std::optional<RunResult> Outcome() const;
     wxString LastShownLine() const;
     wxString TaskLogPath() const;
+    wxString Caption() const;     // empty until Start
+    wxString BackupFile() const;  // empty until Start; the archive a test reads
 
 private:
     std::vector<std::shared_ptr<RunListener>> Listeners() const;
@@ -160,10 +170,13 @@ private:
     const std::shared_ptr<RunTitle> m_Title;
     const wxString m_Id;
 
-    mutable std::mutex m_Lock;  // the record, the listener list and the cancel handler
+    mutable std::mutex m_Lock;  // the record, the listener list, the handlers and the caption
     Record m_Record;
     std::vector<std::shared_ptr<RunListener>> m_Listeners;
     std::function<void()> m_CancelHandler;
+    std::function<void()> m_StartHandler;
+    std::optional<wxString> m_Caption;  // set by Start
+    wxString m_BackupFile;
     std::atomic<bool> m_Canceled{false};
     // Held while listeners are called, so one run's calls reach them one at a time, in order.
     std::recursive_mutex m_Delivery;

@@ -30,7 +30,7 @@ RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
 {
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
-    RunLog::OpenWindow(m_Run, windowTitle);
+    m_Run->Start(windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }

@@ -9,8 +9,8 @@
 
 
 // One restore of a full, differential or incremental backup. Built by RestoreEngine when a
-// restore starts (it opens the job's restore progress window, names the run in the status
-// bar and marks the job running), kept by value in the engine's list while the worker
+// restore starts (it starts the job's run, whose restore progress window opens then, names
+// the run in the status bar and marks the job running), kept by value in the engine's list while the worker
 // runs, and ended once with EndOperation, which produces what is left of the run: status
 // text, summary, notification, and on a detached log thread the task log and the job's
 // recent-logs entry. A restore records no failed run and sends no mail.

@@ -12,7 +12,8 @@ SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job)
     : Operation(wxString::Format(wxGetTranslation("%s Restore"), name), job),
       m_Run(std::make_shared<Run>(RunKind::Snapshot, job.Title))
 {
-    RunLog::FollowInMainWindow(m_Run);
+    RunLog::ShowWhenStarted(m_Run);
+    m_Run->Start(m_Name);
 }
 
 void SnapshotOperation::EndOperation(OperationStatus status)

@@ -24,7 +24,7 @@ TestOperation::TestOperation(const wxString& name, const wxString& caption, cons
     : Operation(name, job), m_BackupFile(backupFile)
 {
     m_Run = TestRunLog::Get().Begin(job.Title);
-    TestRunLog::OpenWindow(m_Run, caption, backupFile);
+    m_Run->Start(caption, backupFile);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }

@@ -9,8 +9,8 @@
 
 
 // One backup test: a run that checks one backup archive of one job. Built by the test
-// factories of TestEngine (it opens the job's test window, lists the run as a background
-// activity and marks the job running); kept by value in TestEngine's list while the
+// factories of TestEngine (it starts the job's test run, whose window opens then, lists the run
+// as a background activity and marks the job running); kept by value in TestEngine's list while the
 // worker runs; ended once with EndOperation, which writes the closing texts and hands
 // the rest to a log thread: the task log, the entry of the job's tests "recent.hbr",
 // the result mail and the test record on the stored job.

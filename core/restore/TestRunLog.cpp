@@ -114,6 +114,7 @@ TestRunLog& TestRunLog::Get()
 std::shared_ptr<Run> TestRunLog::Begin(const wxString& jobTitle)
 {
     auto run = std::make_shared<Run>(RunKind::Test, jobTitle);
+    ShowWhenStarted(run);
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs[jobTitle] = std::make_shared<Entry>(Entry{run, {}, {}});
     return run;
@@ -144,13 +145,19 @@ void TestRunLog::FollowRenames() const
     }
 }
 
-void TestRunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile)
+void TestRunLog::ShowWhenStarted(const std::shared_ptr<Run>& run)
+{
+    if (run)
+        run->SetStartHandler([held = std::weak_ptr<Run>(run)] { OpenWindow(held.lock()); });
+}
+
+void TestRunLog::OpenWindow(const std::shared_ptr<Run>& run)
 {
     if (!run)
         return;
     RunLog::FollowInMainWindow(run);
     const wxString jobTitle = run->JobTitle();
-    GuiDispatcher::Get().Run([run, jobTitle, title, backupFile] {
+    GuiDispatcher::Get().Run([run, jobTitle, title = run->Caption(), backupFile = run->BackupFile()] {
         Show(run, RunWindows::Get().OpenBackupTestDialog(jobTitle, title, backupFile));
     });
 }

@@ -115,17 +115,18 @@ public:
     TestRunLog() = default;  // a fresh instance for a test; the program uses Get()
 
     // A new test of the job: both lists empty, no task log yet; it replaces the job's last
-    // test run. Called by the operation that opens the job's test window.
+    // test run, and its window opens when it starts (ShowWhenStarted).
     std::shared_ptr<Run> Begin(const wxString& jobTitle);
     // `window` follows `run`: each report is handed to the window's own calls on the GUI
     // thread, in order; the log saver's end (RunCue::LogSaved) marks the log saved, queues
     // the window as finished and enables its "View report" button unless its timer runs.
     // GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, TestProgressWindow* window);
-    // Opens the job's test window (RunWindows) for `run`, titled `title`, on the backup
-    // file under test, and makes it follow the run. Called by the run's maker; runs on the
-    // GUI thread, posted when called elsewhere. Nothing without a window.
-    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile);
+    // When `run` starts (Run::Start), the job's test window (RunWindows) opens titled with
+    // the run's caption, on the backup file under test (Run::BackupFile), and follows it;
+    // the main window follows it too. The window work runs on the GUI thread, posted when
+    // the run starts elsewhere. A test that never starts opens nothing.
+    static void ShowWhenStarted(const std::shared_ptr<Run>& run);
     // The job's last test run; a new one when there is none.
     std::shared_ptr<Run> Find(const wxString& jobTitle);
 
@@ -169,6 +170,7 @@ private:
     // Lists the tests renamed since the last look under their new titles as well (m_Lock held).
     void FollowRenames() const;
     void Add(const wxString& jobTitle, std::vector<wxString> texts, TestLineKind kind);
+    static void OpenWindow(const std::shared_ptr<Run>& run);
 
     mutable std::mutex m_Lock;
     std::mutex m_LineOrder;

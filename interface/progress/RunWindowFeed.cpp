@@ -86,6 +86,7 @@ void RunWindowFeed::OnCue(const Run&, RunCue cue)
     case RunCue::Withdraw: m_Batch.Withdraw = true; break;
     case RunCue::ElapsedRestart: m_Batch.ElapsedRestart = true; break;
     case RunCue::LogSaved: return;  // the window shows its end from the run's end and task log
+    case RunCue::Started: return;   // the window opened for it already
     }
     Gathered(guard);
 }

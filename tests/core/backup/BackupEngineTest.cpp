@@ -409,6 +409,61 @@ TEST_F(BackupEngineTest, DifferentialAndIncrementalFallBackToFullWithoutAUsableP
     }
 }
 
+// A backup's window opens when its run starts, titled with the backup the engine chose (a
+// differential without a full one to build on runs as a full backup); a run refused before
+// it starts opens none, and its caller's run never starts.
+TEST_F(BackupEngineTest, TheWindowOpensWhenTheRunStartsWithTheCaptionOfTheBackupRun)
+{
+    ScriptedPrompts prompts;  // no destination is chosen
+    ScopedInstance<BackupPrompts> usePrompts(prompts);
+    Job busy = ListJob(MakeJob("Busy"));
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    BackupEngine& engine = BackupEngine::Get();
+    engine.CreateFullBackup(busy);
+    ASSERT_EQ(m_windows.Captions(), std::vector<std::string>{"Busy: Full Backup Creation"});
+
+    struct Case {
+        const char* name;
+        bool noDestination;
+        ActivityType type;
+        const char* caption;  // none: refused
+    };
+    const Case cases[] = {
+        {"differential without a full backup", false, ActivityType::Differential, "Fallback: Full Backup Creation"},
+        {"mirror", false, ActivityType::Mirror, "Mirror: Mirror Backup Creation"},
+        {"the job is running", false, ActivityType::Full, nullptr},
+        {"no destination chosen", true, ActivityType::Full, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = c.caption ? ListJob(MakeJob(wxString(c.caption).BeforeFirst(':'))) : busy;
+        if (c.noDestination) {
+            job = MakeJob("Nowhere");
+            job.BackupLocation.clear();
+        }
+        const std::vector<std::string> before = m_windows.Captions();
+        auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
+        if (c.type == ActivityType::Differential)
+            engine.CreateDifferentialBackup(job, run);
+        else if (c.type == ActivityType::Mirror)
+            engine.CreateMirrorBackup(job, run);
+        else
+            engine.CreateFullBackup(job, run);
+        std::vector<std::string> expected = before;
+        if (c.caption)
+            expected.push_back(c.caption);
+        EXPECT_EQ(m_windows.Captions(), expected);
+        EXPECT_EQ(run->Caption(), c.caption ? c.caption : "");
+        EXPECT_EQ(run->Outcome().has_value(), !c.caption) << "a refused run ends at once";
+    }
+    gate.Open();
+    WaitForEngine();
+}
+
 TEST_F(BackupEngineTest, ARunningJobIsRefusedBeforeTheCatalogueIsConsulted)
 {
     Job job = ListJob(MakeJob("Busy"));

@@ -82,11 +82,12 @@ private:
 
 class RecordingWindowFactory final : public WindowFactory {
 public:
-    RunProgressWindow* CreateBackupDialog(const wxString&, const wxString& jobTitle) override
+    RunProgressWindow* CreateBackupDialog(const wxString& caption, const wxString& jobTitle) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_windows.push_back(std::make_unique<RecordingWindow>());
         m_titles.push_back(jobTitle);
+        m_captions.push_back(caption.utf8_string());
         return m_windows.back().get();
     }
     RunProgressWindow* CreateRestoreDialog(const wxString&, const wxString&) override { return nullptr; }
@@ -103,10 +104,18 @@ public:
         return nullptr;
     }
 
+    // The titles the windows were made with, in order.
+    std::vector<std::string> Captions() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_captions;
+    }
+
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::vector<std::unique_ptr<RecordingWindow>> m_windows;
     std::vector<wxString> m_titles;
+    std::vector<std::string> m_captions;
 };
 
 // Worker bodies scripted by the test: each run is recorded, then `body` decides the

@@ -74,7 +74,7 @@ TEST(RunLogHeadless, LinesOfARunWithoutAWindowGoToTheDebugLog)
     EXPECT_NE(text.find("Photos: Copying files, in AddLine, Line: "), std::string::npos) << text;
 }
 
-// The run's maker opens its window from a worker: the job's window is made on the GUI
+// A run that starts on a worker opens its window: the job's window is made on the GUI
 // thread, follows that run from then on, and goes to the pump's finished windows (which
 // start its hide countdown) only once the run's log is saved.
 TEST_F(RunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsRunAndFinishesWhenItsLogIsSaved)
@@ -89,7 +89,7 @@ TEST_F(RunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsRunAndFinishesWhenItsLo
         std::shared_ptr<::Run> run;
         std::thread([&] {
             run = m_log.Begin(c.kind, "Photos");
-            RunLog::OpenWindow(run, "Photos: run");
+            run->Start("Photos: run");
         }).join();
         EXPECT_EQ(c.kind == RunKind::Backup ? factory.backups.size() : factory.restores.size(), before);
 
@@ -116,7 +116,7 @@ TEST_F(RunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsRunAndFinishesWhenItsLo
     }
 }
 
-// A run's window opens with the main window following the run too: the status bar's gauge
+// A started run's window opens with the main window following the run too: the status bar's gauge
 // pulses until the run ends, whichever way, and only a backup that succeeded has its job's
 // backup list read again, under the title the job has when the run ends. The run ends on
 // a worker, which touches no window itself.
@@ -139,7 +139,7 @@ TEST_F(RunLogTest, TheStatusBarAndTheBackupListFollowTheRunsEnd)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::shared_ptr<::Run> run = m_log.Begin(c.kind, "Photos");
-        std::thread([&] { RunLog::OpenWindow(run, "Photos: run"); }).join();
+        std::thread([&] { run->Start("Photos: run"); }).join();
         gui.RunPending();
         EXPECT_TRUE(statusBar.pulsing);
         mainWindow.rec.Clear();
@@ -157,4 +157,22 @@ TEST_F(RunLogTest, TheStatusBarAndTheBackupListFollowTheRunsEnd)
         std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
         RunTitle::Rename("Pictures", "Photos");
     }
+}
+
+// A run that never starts (one refused before its work) opens no window and leaves the
+// status bar alone; an adopted run its caller made opens the job's window once it starts.
+TEST_F(RunLogTest, OnlyAStartedRunOpensItsWindow)
+{
+    const std::shared_ptr<::Run> refused = m_log.Begin(RunKind::Backup, "Photos");
+    const auto adopted = std::make_shared<::Run>(RunKind::Backup, "Photos");
+    m_log.Adopt(adopted, "Photos");
+    gui.RunPending();
+    EXPECT_TRUE(factory.backups.empty());
+    EXPECT_FALSE(statusBar.pulsing);
+
+    std::thread([&] { adopted->Start("Photos: Full Backup Creation"); }).join();
+    gui.RunPending();
+    ASSERT_EQ(factory.backups.size(), 1u);
+    EXPECT_EQ(factory.backups[0]->model.title, "Photos: Full Backup Creation");
+    EXPECT_TRUE(statusBar.pulsing);
 }

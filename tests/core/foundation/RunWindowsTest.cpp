@@ -42,6 +42,32 @@ TEST_F(RunWindowsTest, ShowBackupDialogFindsTheWindowByExactTitle)
     EXPECT_NE(upper.rec.Calls().back(), "BringForward");
 }
 
+// A job renamed while its backup runs: its window is found by the new title, through the
+// run it follows, and still by the title it opened under.
+TEST_F(RunWindowsTest, ShowBackupDialogFindsTheWindowOfARenamedJobsRun)
+{
+    RunWindows& windows = RunWindows::Get();
+    wxString renamed = "Photos";
+    windows.OpenBackupDialog("Photos", "Photos: backup", [&renamed] { return renamed; });
+    windows.OpenBackupDialog("Music", "Music: backup");
+    FakeRunWindow& photos = *factory.backups[0];
+    FakeRunWindow& music = *factory.backups[1];
+    renamed = "Pictures";
+
+    struct Case {
+        const char* title;
+        bool found;
+    };
+    for (const Case& c : {Case{"Pictures", true}, Case{"Photos", true}, Case{"Videos", false}}) {
+        SCOPED_TRACE(c.title);
+        photos.rec.Clear();
+        music.rec.Clear();
+        windows.ShowBackupDialog(c.title);
+        EXPECT_EQ(photos.rec.Calls(), c.found ? Calls{"BringForward"} : Calls{});
+        EXPECT_TRUE(music.rec.Calls().empty());
+    }
+}
+
 TEST_F(RunWindowsTest, SecondRunReusesAndRetitlesTheWindow)
 {
     RunWindows& windows = RunWindows::Get();

@@ -212,3 +212,44 @@ TEST(RunTest, RemovedListenerHearsNothingMore)
     EXPECT_EQ(kept->Calls(), (std::vector<std::string>{"row one", "row two"}));
     EXPECT_EQ(removed->Calls(), std::vector<std::string>{"row one"});
 }
+
+// A run starts once: its caption and backup file are the first start's, its listeners hear
+// the start before its maker's handler runs, and the handler runs once, whether it was set
+// before the start or after. A run that never starts (a refused one) never calls it.
+TEST(RunTest, StartsOnceWithItsCaptionAndCallsItsMakersHandlerOnce)
+{
+    struct Case {
+        const char* name;
+        bool handlerFirst;
+        int starts;
+    };
+    for (const Case& c : {Case{"handler, then start", true, 1}, Case{"start, then handler", false, 1},
+                          Case{"started twice", true, 2}, Case{"never started", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        ::Run run(RunKind::Test, "Photos");
+        auto listener = std::make_shared<RecordingListener>();
+        run.AddListener(listener);
+        int handled = 0;
+        std::vector<std::string> heardBefore;
+        const auto handler = [&] {
+            ++handled;
+            heardBefore = listener->Calls();
+        };
+        if (c.handlerFirst)
+            run.SetStartHandler(handler);
+        for (int i = 0; i < c.starts; ++i)
+            std::thread([&run, i] { run.Start(i == 0 ? "Photos: Backup Test" : "again", i == 0 ? "/b/1.zip" : "/b/2.zip"); })
+                .join();
+        if (!c.handlerFirst)
+            run.SetStartHandler(handler);
+
+        const std::string started = "cue " + std::to_string(static_cast<int>(RunCue::Started));
+        EXPECT_EQ(handled, c.starts > 0 ? 1 : 0);
+        EXPECT_EQ(listener->Calls(), c.starts > 0 ? std::vector<std::string>{started} : std::vector<std::string>{});
+        if (c.starts > 0) {
+            EXPECT_EQ(heardBefore, std::vector<std::string>{started});
+        }
+        EXPECT_EQ(run.Caption(), c.starts > 0 ? "Photos: Backup Test" : "");
+        EXPECT_EQ(run.BackupFile(), c.starts > 0 ? "/b/1.zip" : "");
+    }
+}

@@ -90,7 +90,7 @@ TEST_F(TestRunLogTest, ARunningWindowIsNotOfferedTheReport)
     EXPECT_FALSE(window.viewReportEnabled);
 }
 
-// The test's maker opens its window from a worker: the job's test window is made on the
+// A test that starts on a worker opens its window: the job's test window is made on the
 // GUI thread for the backup file under test and follows that run; the job's next test
 // reuses it on its own backup file.
 TEST_F(TestRunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsTest)
@@ -100,7 +100,7 @@ TEST_F(TestRunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsTest)
         std::shared_ptr<::Run> run;
         std::thread([&] {
             run = m_log.Begin("Photos");
-            TestRunLog::OpenWindow(run, "Photos: Backup Test", backup);
+            run->Start("Photos: Backup Test", backup);
         }).join();
         gui.RunPending();
 

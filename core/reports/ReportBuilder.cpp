@@ -480,15 +480,33 @@ wxString ReportBuilder::BuildTestCoverageReport() const
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 
+namespace {
+
+SizeScale SizeScaleIn(std::uint64_t largest, int unit);
+
+}  // namespace
+
 SizeScale NiceSizeScale(std::uint64_t largest)
+{
+    int unit = 0;
+    for (std::uint64_t bytes = 1; unit < 4 && largest / bytes >= 1024; bytes *= 1024)
+        ++unit;
+    // A top tick of 1000 or more of a unit reads as the next unit written long ("1000 KB"
+    // for about 1 MB): the axis then counts in the next unit.
+    SizeScale scale = SizeScaleIn(largest, unit);
+    if (unit < 4 && scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) >= 1000 * 100)
+        scale = SizeScaleIn(largest, unit + 1);
+    return scale;
+}
+
+namespace {
+
+SizeScale SizeScaleIn(std::uint64_t largest, int unit)
 {
     static const wchar_t* const kUnits[] = {L"Bytes", L"KB", L"MB", L"GB", L"TB"};
     SizeScale scale;
-    int unit = 0;
-    while (unit < 4 && largest / scale.UnitBytes >= 1024) {
+    for (int i = 0; i < unit; ++i)
         scale.UnitBytes *= 1024;
-        ++unit;
-    }
     scale.UnitName = kUnits[unit];
     // Steps of 1, 2, 2.5 or 5 times a power of ten, counted in hundredths of the unit;
     // bytes are not split. Of the steps that give three to six ticks above zero, the one
@@ -530,6 +548,8 @@ SizeScale NiceSizeScale(std::uint64_t largest)
     return scale;
 }
 
+}  // namespace
+
 std::wstring SizeScale::StepText() const
 {
     std::wstring text = std::to_wstring(StepHundredths / 100);
@@ -567,9 +587,11 @@ wxString ReportBuilder::BuildSizeReport() const
     page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
     page.Variable(L"MINSCALEVALUE2") = std::to_wstring(minimumInterval(largestBackups));
     const std::pair<const wchar_t*, const std::vector<std::uint64_t>*> charts[] = {{L"1", &sources}, {L"2", &backups}};
+    // Both charts on one axis, so that bars of one length stand for one size.
+    const bool both = minimumInterval(largestBackups) != 0;
+    const SizeScale scale = NiceSizeScale(both ? std::max(largestSource, largestBackups) : largestSource);
     for (const auto& [n, sizes] : charts) {
         const std::wstring suffix(n);
-        const SizeScale scale = NiceSizeScale(*std::max_element(sizes->begin(), sizes->end()));
         page.Variable(L"SCALESTEPS" + suffix) = std::to_wstring(scale.Steps);
         page.Variable(L"SCALESTEP" + suffix) = scale.StepText();
         page.Variable(L"SCALEUNIT" + suffix) = std::to_wstring(scale.UnitBytes);

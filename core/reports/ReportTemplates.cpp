@@ -259,7 +259,7 @@ const char* const SizeTemplate =
     "               (ShowBackupsChart ? \"\" : \" style='display: none'\") + \"></canvas>\");\n"
     "document.write(\"<p style='color: #555; font-size: 15px; margin: 8px 0 0'><TMPL_VAR SIZENOTE></p>\");\n"
     // A job's name wider than a third of its chart breaks between words; a lone dash
-    // stays with the word after it, so that a name's last part reads as one.
+    // stays with the word before it, so that no line starts with a dash.
     "function hbWrapLabels(labels) {\n"
     "    var room = Math.max(90, defCanvasWidth * 0.3);\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
@@ -268,7 +268,7 @@ const char* const SizeTemplate =
     "        var words = [];\n"
     "        String(label).split(' ').forEach(function(word) {\n"
     "            var last = words.length - 1;\n"
-    "            if (last >= 0 && /^[-\\u2013\\u2014]$/.test(words[last])) words[last] += ' ' + word;\n"
+    "            if (last >= 0 && /^[-\\u2013\\u2014]$/.test(word)) words[last] += ' ' + word;\n"
     "            else words.push(word);\n"
     "        });\n"
     "        var lines = [];\n"

@@ -35,10 +35,10 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplyAccentBackground(m_SaveButton);
     ApplyAccentBackground(m_CancelButton);
     // The weekday names in the text's grey on the calendar's own ground: a heading, not a
-    // coloured bar.
-    // Weekends marked in a quiet red: set apart from the working days, not alarming.
+    // coloured bar. Weekends in a quiet slate blue: set apart from the working days, neither
+    // alarming nor grey like the neighbouring months' days.
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    const wxColour weekend((text.Red() + 2 * 0xb0) / 3, (text.Green() + 2 * 0x40) / 3, (text.Blue() + 2 * 0x40) / 3);
+    const wxColour weekend((text.Red() + 2 * 0x34) / 3, (text.Green() + 2 * 0x65) / 3, (text.Blue() + 2 * 0xa4) / 3);
     for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
         calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
                                    calendar->GetBackgroundColour());
@@ -73,10 +73,33 @@ void DateRangeSelectorDialog::LimitCalendars()
     const wxDateTime now = Clock::Get().Now();
     m_StartCalendar->SetDateRange(wxDefaultDateTime, now);
     m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), now);
-    // The generic calendar hatches the days outside its limits only when it paints, and
-    // new limits alone do not repaint it.
-    m_StartCalendar->Refresh();
-    m_EndCalendar->Refresh();
+    MarkRange();
+}
+
+void DateRangeSelectorDialog::MarkRange()
+{
+    // The days between the start and the end, both calendars alike, on a light tint of the
+    // selection's colour: the chosen range reads as one span, its two ends picked out.
+    const wxDateTime first = StartOfDay(m_StartCalendar->GetDate());
+    const wxDateTime last = StartOfDay(m_EndCalendar->GetDate());
+    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
+        const wxColour ground = calendar->GetBackgroundColour();
+        const wxColour pick = calendar->GetHighlightColourBg();
+        const wxColour within((4 * ground.Red() + pick.Red()) / 5, (4 * ground.Green() + pick.Green()) / 5,
+                              (4 * ground.Blue() + pick.Blue()) / 5);
+        const wxDateTime shown = calendar->GetDate();
+        const wxDateTime::wxDateTime_t days = wxDateTime::GetNumberOfDays(shown.GetMonth(), shown.GetYear());
+        for (wxDateTime::wxDateTime_t day = 1; day <= days; ++day) {
+            const wxDateTime date(day, shown.GetMonth(), shown.GetYear());
+            if (first.IsValid() && last.IsValid() && date.IsBetween(first, last))
+                calendar->SetAttr(day, new wxCalendarDateAttr(wxNullColour, within));
+            else
+                calendar->ResetAttr(day);
+        }
+        // The generic calendar hatches the days outside its limits and paints the marks
+        // only when it paints, and neither new limits nor marks alone repaint it.
+        calendar->Refresh();
+    }
 }
 
 void DateRangeSelectorDialog::ApplyPreset(int index)
@@ -111,6 +134,7 @@ void DateRangeSelectorDialog::ChangeEnd(const wxDateTime& day)
     m_EndCalendar->SetDate(day);
     m_EndDateField->SetValue(m_EndCalendar->GetDate());
     m_RangeChoice->SetSelection(wxNOT_FOUND);
+    MarkRange();
 }
 
 void DateRangeSelectorDialog::OnRangeChoice(wxCommandEvent& event)

@@ -251,7 +251,7 @@ void SettingsDialogBase::BuildGeneralPage()
 
     wxBoxSizer* group = Group(page, sizer, wxGetTranslation("Integration"));
     m_AutoStart = Check(page, wxGetTranslation("Launch Harbell minimized on start up."), "AutoStart");
-    m_Integrate = Check(page, wxGetTranslation("Integrate with the file manager"), "Integrate");
+    m_Integrate = Check(page, wxGetTranslation("Integrate with the file manager."), "Integrate");
     group->Add(m_AutoStart, 0, wxALL, gap);
     group->Add(m_Integrate, 0, wxALL, gap);
 

@@ -759,14 +759,17 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     auto* note = dynamic_cast<wxStaticText*>(find("WhenNote"));
     ASSERT_TRUE(save && note);
     EXPECT_TRUE(save->IsEnabled()) << "Save stays offered and refuses with its tooltip";
-    EXPECT_TRUE(note->IsShownOnScreen() && !note->GetLabel().empty());
+    EXPECT_FALSE(note->IsShownOnScreen()) << "no note before the user has chosen a kind";
 
     wxWindow* weekly = find("WeeklyLink");
     wxCommandEvent click(wxEVT_BUTTON, weekly->GetId());
     click.SetEventObject(weekly);
     weekly->ProcessWindowEvent(click);
     gui::Settle();
-    EXPECT_FALSE(note->GetLabel().empty()) << "no weekday ticked";
+    // Both things a new weekly schedule lacks, not only the first the Save would refuse.
+    EXPECT_TRUE(note->IsShownOnScreen());
+    EXPECT_EQ(wxSplit(note->GetLabel(), '\n').size(), 2u) << note->GetLabel();
+    EXPECT_TRUE(note->GetLabel().Contains("day(s)")) << "no weekday ticked";
 
     const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
     const wxRect monday = find("MondayCheck")->GetScreenRect();

@@ -596,10 +596,10 @@ wxString ReportBuilder::BuildSizeReport() const
         page.Variable(L"SCALESTEP" + suffix) = scale.StepText();
         page.Variable(L"SCALEUNIT" + suffix) = std::to_wstring(scale.UnitBytes);
         page.Variable(L"SCALEUNITNAME" + suffix) = ShownUnitName(scale.UnitBytes);
-        // A size far below the top of the axis still gets a bar a few pixels high, and
-        // each bar says its own size.
+        // A size far below the top of the axis still gets a bar, a thirtieth of the axis
+        // long, and each bar says its own size.
         const std::uint64_t top = scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) * scale.UnitBytes / 100;
-        const std::uint64_t lowest = std::max<std::uint64_t>(1, top / 50);
+        const std::uint64_t lowest = std::max<std::uint64_t>(1, top / 30);
         std::wstring data, texts;
         for (const std::uint64_t size : *sizes) {
             data += std::to_wstring(size == 0 ? 0 : std::max(size, lowest)) + L",";

@@ -351,9 +351,10 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
     }
 }
 
-// Both calendars tint the days from the start to the end, the two ends among them, and no
-// other day of their month: the chosen span reads as one, and it follows each new pick.
-TEST(DateFieldsTest, CalendarsTintTheDaysOfTheRange)
+// Both calendars colour the days from the start to the end, the two ends among them, and no
+// other day of their month, whose weekends keep their mark: the chosen span reads as one,
+// and it follows each new pick.
+TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
 {
     wxDateTime month = wxDateTime::Today();
     month.SetDay(1);
@@ -362,7 +363,7 @@ TEST(DateFieldsTest, CalendarsTintTheDaysOfTheRange)
     auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(month, 5), dayOf(month, 20));
     const auto marked = [](const wxGenericCalendarCtrl* calendar, int day) {
         const wxCalendarDateAttr* attr = calendar->GetAttr(static_cast<size_t>(day));
-        return attr && attr->HasBackgroundColour();
+        return attr && attr->HasTextColour();
     };
     const struct {
         int end;
@@ -384,6 +385,11 @@ TEST(DateFieldsTest, CalendarsTintTheDaysOfTheRange)
     chooser->ChangeStart(dayOf(month, 7));
     EXPECT_FALSE(marked(chooser->GetStartCalendar(), 5)) << "the old start is left out";
     EXPECT_TRUE(marked(chooser->GetEndCalendar(), 7));
+    for (int day = 1; day <= 28; ++day) {
+        const wxCalendarDateAttr* attr = chooser->GetStartCalendar()->GetAttr(static_cast<size_t>(day));
+        ASSERT_NE(attr, nullptr) << day;
+        EXPECT_EQ(attr->IsHoliday(), !dayOf(month, day).IsWorkDay()) << day;
+    }
     chooser->Destroy();
     gui::Settle();
 }

@@ -861,6 +861,29 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     gui::Settle();
 }
 
+// The column chooser's Reset acts on the whole list, not on an answer: it stands in the
+// side column under Show and Hide, apart from them at the list's foot, and the button row
+// holds only Cancel and OK.
+TEST(WindowLayoutTest, ColumnChoosersResetStandsAtTheFootOfItsSideColumn)
+{
+    auto* columns = new ColumnSettingsDialog();
+    columns->Show();
+    gui::Settle();
+    auto rect = [columns](const char* name) {
+        wxWindow* window = wxWindow::FindWindowByName(name, columns);
+        EXPECT_NE(window, nullptr) << name;
+        return window ? window->GetScreenRect() : wxRect();
+    };
+    const wxRect list = rect("Columns"), hide = rect("Hide"), reset = rect("Reset"), ok = rect("OK");
+    EXPECT_EQ(reset.x, hide.x) << "one column of buttons";
+    EXPECT_GT(reset.y, hide.GetBottom() + hide.height) << "set apart from Show and Hide";
+    EXPECT_LE(reset.GetBottom(), list.GetBottom() + columns->FromDIP(6)) << "level with the list's foot";
+    EXPECT_GE(reset.GetBottom(), list.GetBottom() - columns->FromDIP(6));
+    EXPECT_LT(reset.GetBottom(), ok.y) << "above the answer row";
+    columns->Destroy();
+    gui::Settle();
+}
+
 // Controls that follow one another in rows of different groups start at one place: the
 // second check box of each row of Prompts and Windows, the three choices of Appearance and
 // Language (of one width as well), and the two spin fields of the Logs page.

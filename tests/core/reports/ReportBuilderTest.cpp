@@ -513,7 +513,7 @@ TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
     EXPECT_EQ(ReportBuilder({}, "S").BuildDurationReport(), wxString());
 }
 
-// Beside a 654.3 KB job a 33-byte one still gets a bar: a fiftieth of the axis's 750 KB,
+// Beside a 654.3 KB job a 33-byte one still gets a bar: a thirtieth of the axis's 750 KB,
 // and every bar says its own size, an unknown size "N/A".
 TEST_F(ReportBuilderTest, SizeReportGivesSmallSizesAVisibleBarAndItsOwnText)
 {
@@ -524,7 +524,7 @@ TEST_F(ReportBuilderTest, SizeReportGivesSmallSizesAVisibleBarAndItsOwnText)
     Job unknown = MakeJob("Unknown", {});
     unknown.SourceSize = -1;
     const std::string page(ReportBuilder({small, large, unknown}, "S").BuildSizeReport().utf8_str());
-    EXPECT_NE(page.find("data : [15360,670003,0]"), std::string::npos) << page;
+    EXPECT_NE(page.find("data : [25600,670003,0]"), std::string::npos) << page;
     EXPECT_NE(page.find("var hbBarTexts1 = [\"33 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
     EXPECT_NE(page.find("var hbBarTexts2 = [\"20 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
     EXPECT_NE(page.find("inGraphDataTmpl : \"<%=hbBarTexts1[v12]%>\""), std::string::npos);

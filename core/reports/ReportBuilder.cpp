@@ -617,9 +617,9 @@ wxString ReportBuilder::BuildSizeReport() const
     // Under the charts: what the first one measures, and why a bar without a size has none.
     const bool unknown = std::count(sources.begin(), sources.end(), 0) != 0 ||
                          (minimumInterval(largestBackups) != 0 && std::count(backups.begin(), backups.end(), 0) != 0);
-    std::wstring note = EscapeHtml(Wide(_("Job Size: the size of the files a job backs up, measured for a job of one folder.")));
+    std::wstring note = EscapeHtml(Wide(_("Job Size: the size of the files a job backs up.")));
     if (unknown)
-        note += L"<br>" + EscapeHtml(Wide(_("N/A: no size known yet.")));
+        note += L"<br>" + EscapeHtml(Wide(_("N/A: no size known, as the files are missing or still being counted.")));
     page.Variable(L"SIZENOTE") = EscapeScriptString(note);
     std::map<std::uint64_t, wxString> shown;
     for (const std::uint64_t size : sources)

@@ -455,9 +455,8 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.page += HTML_DIV_CLOSE;
     // What the two percentages are shares of, a line for each.
     writer.page += L"<p class='hb-note'>" +
-                   EscapeHtml(Wide(_("Success Rate (%): the share of a kind's runs, failed ones included, that made "
-                                     "a backup."))) +
-                   L"<br>" + EscapeHtml(Wide(_("Completed (%): the kind's share of all backups made."))) + L"</p>\n";
+                   EscapeHtml(Wide(_("Success Rate (%): the share of a kind's runs that made a backup."))) +
+                   L"<br>" + EscapeHtml(Wide(_("Completed (%): a kind's share of all backups made."))) + L"</p>\n";
     for (int i = 0; i < 3; ++i)
         writer.page += HTML_DIV_CLOSE;
     writer.page += HTML_PAGE_END;

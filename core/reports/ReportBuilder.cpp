@@ -455,9 +455,8 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.page += HTML_DIV_CLOSE;
     // What the two percentages are shares of, a line for each.
     writer.page += L"<p class='hb-note'>" +
-                   EscapeHtml(Wide(_("Success Rate (%): the share of a kind's runs, failed ones included, that made "
-                                     "a backup."))) +
-                   L"<br>" + EscapeHtml(Wide(_("Completed (%): the kind's share of all backups made."))) + L"</p>\n";
+                   EscapeHtml(Wide(_("Success Rate (%): the share of a kind's runs that made a backup."))) +
+                   L"<br>" + EscapeHtml(Wide(_("Completed (%): a kind's share of all backups made."))) + L"</p>\n";
     for (int i = 0; i < 3; ++i)
         writer.page += HTML_DIV_CLOSE;
     writer.page += HTML_PAGE_END;
@@ -480,15 +479,33 @@ wxString ReportBuilder::BuildTestCoverageReport() const
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 
+namespace {
+
+SizeScale SizeScaleIn(std::uint64_t largest, int unit);
+
+}  // namespace
+
 SizeScale NiceSizeScale(std::uint64_t largest)
+{
+    int unit = 0;
+    for (std::uint64_t bytes = 1; unit < 4 && largest / bytes >= 1024; bytes *= 1024)
+        ++unit;
+    // A top tick of 1000 or more of a unit reads as the next unit written long ("1000 KB"
+    // for about 1 MB): the axis then counts in the next unit.
+    SizeScale scale = SizeScaleIn(largest, unit);
+    if (unit < 4 && scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) >= 1000 * 100)
+        scale = SizeScaleIn(largest, unit + 1);
+    return scale;
+}
+
+namespace {
+
+SizeScale SizeScaleIn(std::uint64_t largest, int unit)
 {
     static const wchar_t* const kUnits[] = {L"Bytes", L"KB", L"MB", L"GB", L"TB"};
     SizeScale scale;
-    int unit = 0;
-    while (unit < 4 && largest / scale.UnitBytes >= 1024) {
+    for (int i = 0; i < unit; ++i)
         scale.UnitBytes *= 1024;
-        ++unit;
-    }
     scale.UnitName = kUnits[unit];
     // Steps of 1, 2, 2.5 or 5 times a power of ten, counted in hundredths of the unit;
     // bytes are not split. Of the steps that give three to six ticks above zero, the one
@@ -530,6 +547,8 @@ SizeScale NiceSizeScale(std::uint64_t largest)
     return scale;
 }
 
+}  // namespace
+
 std::wstring SizeScale::StepText() const
 {
     std::wstring text = std::to_wstring(StepHundredths / 100);
@@ -567,17 +586,19 @@ wxString ReportBuilder::BuildSizeReport() const
     page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
     page.Variable(L"MINSCALEVALUE2") = std::to_wstring(minimumInterval(largestBackups));
     const std::pair<const wchar_t*, const std::vector<std::uint64_t>*> charts[] = {{L"1", &sources}, {L"2", &backups}};
+    // Both charts on one axis, so that bars of one length stand for one size.
+    const bool both = minimumInterval(largestBackups) != 0;
+    const SizeScale scale = NiceSizeScale(both ? std::max(largestSource, largestBackups) : largestSource);
     for (const auto& [n, sizes] : charts) {
         const std::wstring suffix(n);
-        const SizeScale scale = NiceSizeScale(*std::max_element(sizes->begin(), sizes->end()));
         page.Variable(L"SCALESTEPS" + suffix) = std::to_wstring(scale.Steps);
         page.Variable(L"SCALESTEP" + suffix) = scale.StepText();
         page.Variable(L"SCALEUNIT" + suffix) = std::to_wstring(scale.UnitBytes);
         page.Variable(L"SCALEUNITNAME" + suffix) = ShownUnitName(scale.UnitBytes);
-        // A size far below the top of the axis still gets a bar a few pixels high, and
-        // each bar says its own size.
+        // A size far below the top of the axis still gets a bar, a thirtieth of the axis
+        // long, and each bar says its own size.
         const std::uint64_t top = scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) * scale.UnitBytes / 100;
-        const std::uint64_t lowest = std::max<std::uint64_t>(1, top / 50);
+        const std::uint64_t lowest = std::max<std::uint64_t>(1, top / 30);
         std::wstring data, texts;
         for (const std::uint64_t size : *sizes) {
             data += std::to_wstring(size == 0 ? 0 : std::max(size, lowest)) + L",";
@@ -595,9 +616,9 @@ wxString ReportBuilder::BuildSizeReport() const
     // Under the charts: what the first one measures, and why a bar without a size has none.
     const bool unknown = std::count(sources.begin(), sources.end(), 0) != 0 ||
                          (minimumInterval(largestBackups) != 0 && std::count(backups.begin(), backups.end(), 0) != 0);
-    std::wstring note = EscapeHtml(Wide(_("Job Size: the size of the files a job backs up, measured for a job of one folder.")));
+    std::wstring note = EscapeHtml(Wide(_("Job Size: the size of the files a job backs up.")));
     if (unknown)
-        note += L"<br>" + EscapeHtml(Wide(_("N/A: no size known yet.")));
+        note += L"<br>" + EscapeHtml(Wide(_("N/A: no size known, as the files are missing or still being counted.")));
     page.Variable(L"SIZENOTE") = EscapeScriptString(note);
     std::map<std::uint64_t, wxString> shown;
     for (const std::uint64_t size : sources)

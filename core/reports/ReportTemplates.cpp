@@ -259,7 +259,7 @@ const char* const SizeTemplate =
     "               (ShowBackupsChart ? \"\" : \" style='display: none'\") + \"></canvas>\");\n"
     "document.write(\"<p style='color: #555; font-size: 15px; margin: 8px 0 0'><TMPL_VAR SIZENOTE></p>\");\n"
     // A job's name wider than a third of its chart breaks between words; a lone dash
-    // stays with the word after it, so that a name's last part reads as one.
+    // stays with the word before it, so that no line starts with a dash.
     "function hbWrapLabels(labels) {\n"
     "    var room = Math.max(90, defCanvasWidth * 0.3);\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
@@ -268,7 +268,7 @@ const char* const SizeTemplate =
     "        var words = [];\n"
     "        String(label).split(' ').forEach(function(word) {\n"
     "            var last = words.length - 1;\n"
-    "            if (last >= 0 && /^[-\\u2013\\u2014]$/.test(words[last])) words[last] += ' ' + word;\n"
+    "            if (last >= 0 && /^[-\\u2013\\u2014]$/.test(word)) words[last] += ' ' + word;\n"
     "            else words.push(word);\n"
     "        });\n"
     "        var lines = [];\n"
@@ -298,13 +298,12 @@ const char* const SizeTemplate =
     "    chart[0].spaceRight = 12 + widest;\n"
     "});\n"
     // Axis labels at least 70 pixels apart, so that they stand level: a narrow chart
-    // takes every other tick, as often as needed.
+    // takes fewer ticks, each a whole number of the steps, so that its top tick stays the
+    // round value just above the largest size.
     "function hbLayoutSize() {\n"
     "data1.labels = hbWrapLabels(hbNames[0]);\n"
     "data2.labels = hbWrapLabels(hbNames[1]);\n"
     "[[opt1, data1, hbScales[0]], [opt2, data2, hbScales[1]]].forEach(function(chart) {\n"
-    "    chart[0].scaleSteps = chart[2][0];\n"
-    "    chart[0].scaleStepWidth = chart[2][1];\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
     "    ctx.font = '15px Verdana';\n"
     "    var names = 0;\n"
@@ -312,10 +311,12 @@ const char* const SizeTemplate =
     "        String(label).split('\\n').forEach(function(line) { names = Math.max(names, ctx.measureText(line).width); });\n"
     "    });\n"
     "    var plot = defCanvasWidth - names - chart[0].spaceRight - 30;\n"
-    "    while (chart[0].scaleSteps > 1 && plot / chart[0].scaleSteps < 70) {\n"
-    "        chart[0].scaleSteps = Math.ceil(chart[0].scaleSteps / 2);\n"
-    "        chart[0].scaleStepWidth *= 2;\n"
+    "    var steps = chart[2][0], shown = steps;\n"
+    "    while (shown > 1 && plot / shown < 70) {\n"
+    "        do { --shown; } while (shown > 1 && steps % shown != 0);\n"
     "    }\n"
+    "    chart[0].scaleSteps = shown;\n"
+    "    chart[0].scaleStepWidth = chart[2][1] * steps / shown;\n"
     "});\n"
     "}\n"
     "hbLayoutSize();\n"

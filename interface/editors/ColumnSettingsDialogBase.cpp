@@ -58,17 +58,17 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
         // Wider where a translation needs it, the three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
     }
-    // Show and Hide act on the chosen row: together beside the list's top.
+    // Show and Hide act on the chosen row: together beside the list's top. Reset acts on the
+    // whole list: apart at the column's foot, level with the list's end, not among the answers.
     buttons->Add(m_Show, 0, wxALL | wxEXPAND, FromDIP(5));
     buttons->Add(m_Hide, 0, wxALL | wxEXPAND, FromDIP(5));
+    buttons->AddStretchSpacer();
+    buttons->Add(m_Reset, 0, wxALL | wxEXPAND, FromDIP(5));
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height.
     content->Add(row, 1, wxEXPAND, 0);
 
-    // Reset, which acts on the whole list, at the foot row's start, apart from Cancel and OK
-    // at its end.
     auto* okRow = new wxBoxSizer(wxHORIZONTAL);
-    okRow->Add(m_Reset, 0, wxALL, FromDIP(5));
     okRow->AddStretchSpacer();
     m_Ok = FlatButton(inside, wxGetTranslation("OK"), "OK");
     m_Cancel = FlatButton(inside, wxGetTranslation("Cancel"), "Cancel");

@@ -35,10 +35,10 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplyAccentBackground(m_SaveButton);
     ApplyAccentBackground(m_CancelButton);
     // The weekday names in the text's grey on the calendar's own ground: a heading, not a
-    // coloured bar.
-    // Weekends marked in a quiet red: set apart from the working days, not alarming.
+    // coloured bar. Weekends a shade lighter than the working days: set apart, not alarming,
+    // and darker than the neighbouring months' grey days.
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    const wxColour weekend((text.Red() + 2 * 0xb0) / 3, (text.Green() + 2 * 0x40) / 3, (text.Blue() + 2 * 0x40) / 3);
+    const wxColour weekend((text.Red() + 0x70) / 2, (text.Green() + 0x70) / 2, (text.Blue() + 0x70) / 2);
     for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
         calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
                                    calendar->GetBackgroundColour());
@@ -73,10 +73,33 @@ void DateRangeSelectorDialog::LimitCalendars()
     const wxDateTime now = Clock::Get().Now();
     m_StartCalendar->SetDateRange(wxDefaultDateTime, now);
     m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), now);
-    // The generic calendar hatches the days outside its limits only when it paints, and
-    // new limits alone do not repaint it.
-    m_StartCalendar->Refresh();
-    m_EndCalendar->Refresh();
+    MarkRange();
+}
+
+void DateRangeSelectorDialog::MarkRange()
+{
+    // The days between the start and the end, both calendars alike, in a deep shade of the
+    // selection's colour: the chosen span reads as one, its two ends picked out. (The
+    // calendar grounds only a day's digits, so a tinted ground would read as patches.)
+    const wxDateTime first = StartOfDay(m_StartCalendar->GetDate());
+    const wxDateTime last = StartOfDay(m_EndCalendar->GetDate());
+    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
+        const wxColour pick = calendar->GetHighlightColourBg();
+        const wxColour within(pick.Red() * 3 / 4, pick.Green() * 3 / 4, pick.Blue() * 3 / 4);
+        const wxDateTime shown = calendar->GetDate();
+        const wxDateTime::wxDateTime_t days = wxDateTime::GetNumberOfDays(shown.GetMonth(), shown.GetYear());
+        for (wxDateTime::wxDateTime_t day = 1; day <= days; ++day) {
+            const wxDateTime date(day, shown.GetMonth(), shown.GetYear());
+            auto* attr = new wxCalendarDateAttr();
+            attr->SetHoliday(!date.IsWorkDay());  // the weekend mark that a reset would drop
+            if (first.IsValid() && last.IsValid() && date.IsBetween(first, last))
+                attr->SetTextColour(within);
+            calendar->SetAttr(day, attr);
+        }
+        // The generic calendar hatches the days outside its limits and paints the marks
+        // only when it paints, and neither new limits nor marks alone repaint it.
+        calendar->Refresh();
+    }
 }
 
 void DateRangeSelectorDialog::ApplyPreset(int index)
@@ -111,6 +134,7 @@ void DateRangeSelectorDialog::ChangeEnd(const wxDateTime& day)
     m_EndCalendar->SetDate(day);
     m_EndDateField->SetValue(m_EndCalendar->GetDate());
     m_RangeChoice->SetSelection(wxNOT_FOUND);
+    MarkRange();
 }
 
 void DateRangeSelectorDialog::OnRangeChoice(wxCommandEvent& event)

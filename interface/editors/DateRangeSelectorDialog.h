@@ -38,4 +38,5 @@ protected:
 private:
     void ShowRange(const DateRange& range);
     void LimitCalendars();
+    void MarkRange();
 };

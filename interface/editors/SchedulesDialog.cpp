@@ -74,7 +74,7 @@ wxBitmap RadioMark(wxWindow* window, bool chosen)
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxTRANSPARENT_BRUSH);
         dc.Clear();
-        wxRendererNative::Get().DrawRadioBitmap(window, dc, wxRect(size), chosen ? wxCONTROL_CHECKED : 0);
+        wxRendererNative::Get().DrawRadioBitmap(window, dc, wxRect(size), chosen ? int(wxCONTROL_CHECKED) : 0);
     }
     return bitmap;
 }
@@ -404,15 +404,42 @@ void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     if (event.GetEventObject() != m_pSaveButton)
         return;
-    // Save stays offered: pressing it shows the refusal at the field to correct.
-    const auto missing = ScheduleEditorModel::CheckWhen(ReadWhen());
-    const wxString note = missing ? missing->Message : wxString();
-    if (m_pWhenNote->GetLabel() != note || m_pWhenNote->IsShown() == note.empty()) {
-        m_pWhenNote->SetLabel(note);
-        m_pWhenScroll->GetSizer()->Show(m_pWhenNoteRow, !note.empty(), true);
+    // Save stays offered: pressing it shows the refusal at the field to correct. Once a kind
+    // is chosen, the note says everything its rows still lack, not only the first.
+    const wxString note = MissingWhen(ReadWhen());
+    if (m_WhenNote->GetLabel() != note || m_WhenNote->IsShown() == note.empty()) {
+        m_WhenNote->SetLabel(note);
+        m_pWhenScroll->GetSizer()->Show(m_WhenNoteRow, !note.empty(), true);
         m_pWhenScroll->FitInside();
         m_pWhenScroll->Layout();
     }
+}
+
+wxString SchedulesDialog::MissingWhen(ScheduleWhen when)
+{
+    if (when.Kind == ScheduleKind::None)
+        return wxEmptyString;  // the kinds' own hint asks for one
+    wxArrayString lines;
+    // Each refusal in turn, as if the user had mended the one before.
+    for (int step = 0; step < 8; ++step) {
+        const auto missing = ScheduleEditorModel::CheckWhen(when);
+        if (!missing)
+            break;
+        lines.push_back(missing->Message);
+        switch (missing->Target) {
+        case ScheduleTarget::DailyRunOnce: when.Daily.RunOnce = true; break;
+        case ScheduleTarget::WeeklyRunOnce: when.Weekly.RunOnce = true; break;
+        case ScheduleTarget::DailyRepeatDays: when.Daily.Count = "1"; break;
+        case ScheduleTarget::WeeklyRepeatWeeks: when.Weekly.Count = "1"; break;
+        case ScheduleTarget::DailyIntervalHour: when.Daily.Interval = {"1", "0"}; break;
+        case ScheduleTarget::WeeklyIntervalHour: when.Weekly.Interval = {"1", "0"}; break;
+        case ScheduleTarget::Monday: when.Weekdays[0] = true; break;
+        case ScheduleTarget::January: when.Months[0] = true; break;
+        case ScheduleTarget::MonthDays: when.MonthDays = "1"; break;
+        default: step = 8; break;
+        }
+    }
+    return wxJoin(lines, '\n', '\0');
 }
 
 void SchedulesDialog::TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum)

@@ -28,6 +28,8 @@ public:
 protected:
     // Save takes the When page only when it is complete; the note beside it says what is missing.
     void OnUpdateUI(wxUpdateUIEvent& event) override;
+    // What the chosen kind's rows still lack, one line a refusal; empty with no kind chosen.
+    static wxString MissingWhen(ScheduleWhen when);
     void OnTitleTextChanged(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnValidateBasicsPage(wxCommandEvent& event) override;

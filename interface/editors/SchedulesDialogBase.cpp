@@ -185,8 +185,8 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     wxSizer* when = m_pWhenScroll->GetSizer();
     wxSizer* const sections[] = {m_pOneTimeSection, m_pDailySection, m_pWeeklySection, m_pMonthlySection};
     wxSize whenContent;
-    when->Show(m_pWhenNoteRow, true, true);  // room for what the page may still lack
-    m_pWhenNote->SetLabel("Xg");
+    when->Show(m_WhenNoteRow, true, true);  // room for what the page may still lack
+    m_WhenNote->SetLabel("Xg\nXg");  // a kind lacks at most two things at once as shipped
     for (wxSizer* shown : sections) {
         for (wxSizer* section : sections)
             when->Show(section, section == shown, true);
@@ -194,8 +194,8 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     }
     for (wxSizer* section : sections)
         when->Show(section, true, true);
-    when->Show(m_pWhenNoteRow, false, true);
-    m_pWhenNote->SetLabel(wxEmptyString);
+    when->Show(m_WhenNoteRow, false, true);
+    m_WhenNote->SetLabel(wxEmptyString);
     whenContent.y += 2 * kGap;  // the note and the kinds measure a little taller once shown
     const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
     m_pWhenScroll->SetMinSize(whenContent + bar);
@@ -514,12 +514,12 @@ void SchedulesDialogBase::BuildWhen()
 
     // What the page still lacks, under the rows it concerns (only one kind's rows show).
     auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
-    noteRow->Add(new wxStaticBitmap(w, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MENU)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
-    m_pWhenNote = new wxStaticText(w, wxID_ANY, wxEmptyString);
-    m_pWhenNote->SetFont(UiFont(11));
-    m_pWhenNote->SetName("WhenNote");
-    noteRow->Add(m_pWhenNote, 0, wxALIGN_CENTER_VERTICAL, 0);
-    m_pWhenNoteRow = noteRow;
+    noteRow->Add(new wxStaticBitmap(w, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MENU)), 0, wxALIGN_TOP | wxRIGHT, kGap);
+    m_WhenNote = new wxStaticText(w, wxID_ANY, wxEmptyString);
+    m_WhenNote->SetFont(UiFont(11));
+    m_WhenNote->SetName("WhenNote");
+    noteRow->Add(m_WhenNote, 0, wxALIGN_CENTER_VERTICAL, 0);
+    m_WhenNoteRow = noteRow;
     content->Add(noteRow, 0, wxALL, kGap);
     content->Show(noteRow, false, true);
 

@@ -200,8 +200,8 @@ protected:
     wxSizer* m_pWeeklySection = nullptr;
     wxSizer* m_pMonthlySection = nullptr;
 
-    wxStaticText* m_pWhenNote = nullptr;  // what the When page still lacks, under its rows
-    wxSizer* m_pWhenNoteRow = nullptr;  // the note after a warning mark
+    wxStaticText* m_WhenNote = nullptr;  // what the When page still lacks, under its rows
+    wxSizer* m_WhenNoteRow = nullptr;  // the note after an information mark
     wxButton* m_pWhenCancelButton = nullptr;
     wxButton* m_pWhenBackButton = nullptr;
     wxButton* m_pSaveButton = nullptr;

@@ -251,7 +251,7 @@ void SettingsDialogBase::BuildGeneralPage()
 
     wxBoxSizer* group = Group(page, sizer, wxGetTranslation("Integration"));
     m_AutoStart = Check(page, wxGetTranslation("Launch Harbell minimized on start up."), "AutoStart");
-    m_Integrate = Check(page, wxGetTranslation("Integrate with the file manager"), "Integrate");
+    m_Integrate = Check(page, wxGetTranslation("Integrate with the file manager."), "Integrate");
     group->Add(m_AutoStart, 0, wxALL, gap);
     group->Add(m_Integrate, 0, wxALL, gap);
 
@@ -455,7 +455,7 @@ void SettingsDialogBase::BuildSecurityPage()
     m_Generate = FlatButton(page, wxGetTranslation("GENERATE SECURE PASSWORD"), "Generate");
     auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
     resultRow->Add(m_Generated, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-    resultRow->Add(m_Generate, 0, wxALIGN_CENTER_VERTICAL);
+    resultRow->Add(m_Generate, 0, wxEXPAND);  // as tall as the field it fills
     wxStaticText* generatedLabel = Text(page, wxGetTranslation("Generated password:"), UiFont(11));
     form->Add(generatedLabel, 0, wxALIGN_CENTER_VERTICAL);
     form->Add(resultRow, 0, wxALIGN_CENTER_VERTICAL);

@@ -1,6 +1,7 @@
 #include "interface/windows/AboutDialogBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -84,20 +85,27 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     row->Add(new wxStaticBitmap(inside, wxID_ANY, LoadAppFrameBitmap("HarbellLogo"), wxDefaultPosition,
                                 wxDefaultSize, 0, "Logo"),
              0, wxALL, border);
-    auto* facts = new wxFlexGridSizer(2, FromDIP(6), FromDIP(6));
-    facts->AddGrowableCol(1);
-    facts->Add(Text(inside, wxGetTranslation("Version:")), 0, wxALIGN_CENTER_VERTICAL);
     m_Version = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "Version");
-    facts->Add(m_Version, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
-    facts->Add(Text(inside, wxGetTranslation("Built on:")), 0, wxALIGN_CENTER_VERTICAL);
     m_BuiltOn = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "BuiltOn");
-    facts->Add(m_BuiltOn, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
-    facts->Add(Text(inside, wxGetTranslation("Website:")), 0, wxALIGN_CENTER_VERTICAL);
-    facts->Add(Link(inside, kWebsite, kWebsite, "Website"), 0, wxALIGN_CENTER_VERTICAL);
-    facts->Add(Text(inside, wxGetTranslation("Support:")), 0, wxALIGN_CENTER_VERTICAL);
-    facts->Add(Link(inside, kSupportAddress, wxString("mailto:") + kSupportAddress,
-                    "Support"),
-               0, wxALIGN_CENTER_VERTICAL);
+    const std::pair<wxWindow*, wxWindow*> rows[] = {
+        {Text(inside, wxGetTranslation("Version:")), m_Version},
+        {Text(inside, wxGetTranslation("Built on:")), m_BuiltOn},
+        {Text(inside, wxGetTranslation("Website:")), Link(inside, kWebsite, kWebsite, "Website")},
+        {Text(inside, wxGetTranslation("Support:")),
+         Link(inside, kSupportAddress, wxString("mailto:") + kSupportAddress, "Support")},
+    };
+    // Every row as tall as the tallest (a link stands taller than a text): evenly spaced
+    // rows, each centred on its line, held by a strut in a column of no width.
+    int tallest = 0;
+    for (const auto& [label, value] : rows)
+        tallest = std::max({tallest, label->GetBestSize().y, value->GetBestSize().y});
+    auto* facts = new wxFlexGridSizer(3, FromDIP(6), 0);
+    facts->AddGrowableCol(2);
+    for (const auto& [label, value] : rows) {
+        facts->Add(0, tallest);
+        facts->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+        facts->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
+    }
     // The program's name heads the facts, the first thing the page says.
     auto* named = new wxBoxSizer(wxVERTICAL);
     auto* name = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Harbell"), wxDefaultPosition, wxDefaultSize, 0,

@@ -202,7 +202,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(Text(scrolled, "Integration", 11, true), 0, wxALL, border);
         m_pAutoStartCheck = Check(scrolled, "Launch Harbell minimized on start up.", false,
                                   defaults.AutoStartMinimized, "AutoStartCheck");
-        m_pIntegrateCheck = Check(scrolled, "Integrate with the file manager", false, defaults.IntegrateIntoFileManager,
+        m_pIntegrateCheck = Check(scrolled, "Integrate with the file manager.", false, defaults.IntegrateIntoFileManager,
                                   "IntegrateCheck");
         sizer->Add(m_pAutoStartCheck, 0, wxALL, border);
         sizer->Add(m_pIntegrateCheck, 0, wxALL, border);

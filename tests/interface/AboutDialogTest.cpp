@@ -107,3 +107,25 @@ TEST(AboutDialogTest, CreditsScrollAndSuggestTranslationOpensThePage)
 }
 
 }  // namespace
+
+// The facts stand in evenly spaced rows, the links' rows no taller than the texts': the
+// centres of the four values lie one step apart.
+TEST(AboutDialogTest, FactsStandInEvenlySpacedRows)
+{
+    auto* dialog = new AboutDialog(gui::Frame());
+    dialog->Show();
+    gui::Settle();
+    std::vector<int> centres;
+    for (const char* name : {"Version", "BuiltOn", "Website", "Support"}) {
+        wxWindow* value = wxWindow::FindWindowByName(name, dialog);
+        ASSERT_NE(value, nullptr) << name;
+        const wxRect rect = value->GetScreenRect();
+        centres.push_back(rect.y + rect.height / 2);
+    }
+    const int step = centres[1] - centres[0];
+    EXPECT_GT(step, 0);
+    for (size_t row = 2; row < centres.size(); ++row)
+        EXPECT_NEAR(centres[row] - centres[row - 1], step, 1) << row;
+    dialog->Destroy();
+    gui::Settle();
+}

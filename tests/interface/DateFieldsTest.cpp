@@ -351,6 +351,49 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
     }
 }
 
+// Both calendars colour the days from the start to the end, the two ends among them, and no
+// other day of their month, whose weekends keep their mark: the chosen span reads as one,
+// and it follows each new pick.
+TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
+{
+    wxDateTime month = wxDateTime::Today();
+    month.SetDay(1);
+    month -= wxDateSpan::Month();
+    const auto dayOf = [](wxDateTime in, int day) { return in.SetDay(static_cast<wxDateTime::wxDateTime_t>(day)); };
+    auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(month, 5), dayOf(month, 20));
+    const auto marked = [](const wxGenericCalendarCtrl* calendar, int day) {
+        const wxCalendarDateAttr* attr = calendar->GetAttr(static_cast<size_t>(day));
+        return attr && attr->HasTextColour();
+    };
+    const struct {
+        int end;
+        std::vector<int> inside, outside;
+    } cases[] = {
+        {20, {5, 6, 12, 20}, {1, 4, 21, 28}},
+        {8, {5, 8}, {4, 9, 20}},  // the end picked anew
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        chooser->ChangeEnd(dayOf(month, c.end));
+        for (const wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()}) {
+            for (int day : c.inside)
+                EXPECT_TRUE(marked(calendar, day)) << day;
+            for (int day : c.outside)
+                EXPECT_FALSE(marked(calendar, day)) << day;
+        }
+    }
+    chooser->ChangeStart(dayOf(month, 7));
+    EXPECT_FALSE(marked(chooser->GetStartCalendar(), 5)) << "the old start is left out";
+    EXPECT_TRUE(marked(chooser->GetEndCalendar(), 7));
+    for (int day = 1; day <= 28; ++day) {
+        const wxCalendarDateAttr* attr = chooser->GetStartCalendar()->GetAttr(static_cast<size_t>(day));
+        ASSERT_NE(attr, nullptr) << day;
+        EXPECT_EQ(attr->IsHoliday(), !dayOf(month, day).IsWorkDay()) << day;
+    }
+    chooser->Destroy();
+    gui::Settle();
+}
+
 // The range's date fields only show the calendars' days, and neither calendar offers a day to
 // come: no backup, test or report lies there.
 TEST(DateFieldsTest, RangeFieldsShowTheCalendarsDaysAndNoCalendarOffersADayToCome)

@@ -759,14 +759,17 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     auto* note = dynamic_cast<wxStaticText*>(find("WhenNote"));
     ASSERT_TRUE(save && note);
     EXPECT_TRUE(save->IsEnabled()) << "Save stays offered and refuses with its tooltip";
-    EXPECT_TRUE(note->IsShownOnScreen() && !note->GetLabel().empty());
+    EXPECT_FALSE(note->IsShownOnScreen()) << "no note before the user has chosen a kind";
 
     wxWindow* weekly = find("WeeklyLink");
     wxCommandEvent click(wxEVT_BUTTON, weekly->GetId());
     click.SetEventObject(weekly);
     weekly->ProcessWindowEvent(click);
     gui::Settle();
-    EXPECT_FALSE(note->GetLabel().empty()) << "no weekday ticked";
+    // Both things a new weekly schedule lacks, not only the first the Save would refuse.
+    EXPECT_TRUE(note->IsShownOnScreen());
+    EXPECT_EQ(wxSplit(note->GetLabel(), '\n').size(), 2u) << note->GetLabel();
+    EXPECT_TRUE(note->GetLabel().Contains("day(s)")) << "no weekday ticked";
 
     const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
     const wxRect monday = find("MondayCheck")->GetScreenRect();
@@ -855,6 +858,29 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     EXPECT_EQ(days->GetValue(), "");
     EXPECT_FALSE(note->GetLabel().empty()) << "no day ticked";
     schedules->Destroy();
+    gui::Settle();
+}
+
+// The column chooser's Reset acts on the whole list, not on an answer: it stands in the
+// side column under Show and Hide, apart from them at the list's foot, and the button row
+// holds only Cancel and OK.
+TEST(WindowLayoutTest, ColumnChoosersResetStandsAtTheFootOfItsSideColumn)
+{
+    auto* columns = new ColumnSettingsDialog();
+    columns->Show();
+    gui::Settle();
+    auto rect = [columns](const char* name) {
+        wxWindow* window = wxWindow::FindWindowByName(name, columns);
+        EXPECT_NE(window, nullptr) << name;
+        return window ? window->GetScreenRect() : wxRect();
+    };
+    const wxRect list = rect("Columns"), hide = rect("Hide"), reset = rect("Reset"), ok = rect("OK");
+    EXPECT_EQ(reset.x, hide.x) << "one column of buttons";
+    EXPECT_GT(reset.y, hide.GetBottom() + hide.height) << "set apart from Show and Hide";
+    EXPECT_LE(reset.GetBottom(), list.GetBottom() + columns->FromDIP(6)) << "level with the list's foot";
+    EXPECT_GE(reset.GetBottom(), list.GetBottom() - columns->FromDIP(6));
+    EXPECT_LT(reset.GetBottom(), ok.y) << "above the answer row";
+    columns->Destroy();
     gui::Settle();
 }
 

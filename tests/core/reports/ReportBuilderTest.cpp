@@ -513,7 +513,7 @@ TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
     EXPECT_EQ(ReportBuilder({}, "S").BuildDurationReport(), wxString());
 }
 
-// Beside a 654.3 KB job a 33-byte one still gets a bar: a fiftieth of the axis's 750 KB,
+// Beside a 654.3 KB job a 33-byte one still gets a bar: a thirtieth of the axis's 750 KB,
 // and every bar says its own size, an unknown size "N/A".
 TEST_F(ReportBuilderTest, SizeReportGivesSmallSizesAVisibleBarAndItsOwnText)
 {
@@ -524,14 +524,37 @@ TEST_F(ReportBuilderTest, SizeReportGivesSmallSizesAVisibleBarAndItsOwnText)
     Job unknown = MakeJob("Unknown", {});
     unknown.SourceSize = -1;
     const std::string page(ReportBuilder({small, large, unknown}, "S").BuildSizeReport().utf8_str());
-    EXPECT_NE(page.find("data : [15360,670003,0]"), std::string::npos) << page;
+    EXPECT_NE(page.find("data : [25600,670003,0]"), std::string::npos) << page;
     EXPECT_NE(page.find("var hbBarTexts1 = [\"33 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
     EXPECT_NE(page.find("var hbBarTexts2 = [\"20 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
     EXPECT_NE(page.find("inGraphDataTmpl : \"<%=hbBarTexts1[v12]%>\""), std::string::npos);
 }
 
-// Ticks at round steps in the unit of the largest value, the top one at or above it: no two
-// read alike, and none in another unit.
+// Both size charts count on one axis, made for the larger of their largest values, so
+// that bars of one length mean one size; with the backups chart left out the job sizes
+// alone make the axis.
+TEST_F(ReportBuilderTest, SizeChartsShareOneAxis)
+{
+    Job small = MakeJob("Small", {{At(2024, 1, 1), "Full", 1400000}});
+    small.SourceSize = 33;
+    const std::string page(ReportBuilder({small}, "S").BuildSizeReport().utf8_str());
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(page, "hbScaleSize(value, 1048576, 'MB')"), 2u) << page;
+    EXPECT_EQ(count(page, "scaleStepWidth : 0.5 * 1048576,"), 2u);
+
+    Job noBackups = MakeJob("None", {});
+    noBackups.SourceSize = 33;
+    const std::string alone(ReportBuilder({noBackups}, "S").BuildSizeReport().utf8_str());
+    EXPECT_NE(alone.find("scaleStepWidth : 10 * 1,"), std::string::npos) << alone;
+}
+
+// Ticks at round steps in the unit of the largest value, the top one at or above it and
+// below 1000 of its unit: no two read alike, and none in another unit.
 TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
 {
     struct Case {
@@ -550,7 +573,10 @@ TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
         {1048576, L"MB", L"0.25", 4},        // exactly 1 MB
         {2100000, L"MB", L"0.5", 5},         // 2.00 MB and a little: the top tick above it
         {5368709120ULL, L"GB", L"1", 5},     // 5 GB
-        {1023, L"Bytes", L"200", 6},
+        {1023, L"KB", L"0.25", 4},           // not up to 1200 bytes: 1000 or more of a unit is the next one
+        {1000000, L"MB", L"0.25", 4},        // 976.6 KB: up to 1 MB, not "1000 KB"
+        {900 * 1024, L"MB", L"0.25", 4},
+        {700 * 1024, L"KB", L"250", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.largest);

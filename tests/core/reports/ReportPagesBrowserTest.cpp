@@ -246,8 +246,8 @@ TEST_F(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
 // The activity, size and duration pages in views the size of the report pane on a wide
 // screen and on a laptop screen: nothing reaches past the view, the activity ring stands
 // beside its table, the three duration rings stand in one row with gutters between them,
-// one size of inner text and titles of a readable size, and no job name breaks after its
-// dash; in English and with German's longer words.
+// one size of inner text and titles of a readable size, and no line of a job name starts
+// with its dash; in English and with German's longer words.
 TEST_F(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
 {
     Start(true);
@@ -346,7 +346,7 @@ TEST_F(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen
                 EXPECT_GE(std::stoi(layout.substr(title + 16)), 13) << "titles shrunk past reading";
             } else {
                 ASSERT_NE(layout.find("\"jobNames\":["), std::string::npos);
-                EXPECT_EQ(layout.find(" -\\n"), std::string::npos) << "a name broken after its dash";
+                EXPECT_EQ(layout.find("\\n-"), std::string::npos) << "a name's line starting with its dash";
             }
         }
         EXPECT_EQ(checked, pages.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 // A stored archive's or log's file name as the lists and messages show it: without its folder,
@@ -19,3 +21,13 @@ struct ShownStoredNames {
     wxString TimeOnly;
 };
 ShownStoredNames ShownStoredNamesOf(const wxString& path);
+
+// The name a list cell shows of a stored archive or log beside the row's own date: the file's
+// name without its folder, its kind's letter, its run's name and its time stamp, its
+// underscores as blanks, with its extension: "Family Photos.zip". A name without such a stamp
+// shows as stored, its folder left out. Any thread.
+wxString ShownListName(const wxString& path);
+// ShownListName of each of `paths`. Of rows that would read alike beside the same date
+// (`dates`, by row: what the row's date column shows), each after the first carries its place
+// among them before its extension, "Family Photos (2).zip", so that no two rows read alike.
+std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& dates);

@@ -36,7 +36,7 @@ constexpr int kFrame = 4;           // the list's frame on both sides, with a pi
 constexpr int kTightFrame = 2;      // the frame itself
 constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
 constexpr size_t kNameStart = 8;     // of a cut shown name at least: its job's title
-constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its time of day
+constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its end and extension
 
 const wxString kCutMark = wxString::FromUTF8("\u2026");
 
@@ -72,21 +72,21 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// What a path cell shows of `path` uncut: the shown name (PathRenderer: `names`, its
-// row's), or the whole path (no names).
-wxString ShownPath(const wxString& path, const ShownStoredNames* names)
+// What a path cell shows of `path` uncut: the shown name (PathRenderer: `name`, its row's),
+// or the whole path (no name).
+wxString ShownPath(const wxString& path, const wxString* name)
 {
-    return names ? names->WithDate : path;
+    return name ? *name : path;
 }
 
 // How many letters of the shown names' ends tell the rows apart: `least`, or more while two
 // of them share that many. `names` by row, or none where the cells show whole paths.
-size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<ShownStoredNames>& names)
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<wxString>& names)
 {
     std::vector<wxString> ends;
     size_t longest = 0;
     for (size_t row = 0; row < paths.size(); ++row) {
-        ends.push_back(row < names.size() ? names[row].TimeOnly : paths[row].AfterLast('/'));
+        ends.push_back(row < names.size() ? names[row] : paths[row].AfterLast('/'));
         longest = std::max(longest, ends.back().length());
     }
     for (size_t letters = least;; ++letters) {
@@ -100,22 +100,19 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, cons
 }
 
 // The narrowest cell in which a path shows `startLetters` of the start of its file name (a
-// backup's kind and its job's title) and `endLetters` of its end (the time stamp and the
-// extension): what tells the rows apart. The path's folder (unless the cell shows the shown
-// `names`, as PathRenderer does) and the middle of its name give way first.
-int PathEndsWidth(const wxString& path, const ShownStoredNames* names, const wxDC& dc, size_t startLetters,
+// job's title) and `endLetters` of its end (the extension, a time stamp): what tells the rows
+// apart. The path's folder (unless the cell shows its row's shown `name`, as PathRenderer
+// does) and the middle of its name give way first.
+int PathEndsWidth(const wxString& path, const wxString* shownName, const wxDC& dc, size_t startLetters,
                   size_t endLetters)
 {
-    // A shown name cut leaves out its date first: its end is the time of day.
-    const wxString name = names ? names->TimeOnly : path.AfterLast('/');
-    // Its time of day at most: a cut title ends in an ellipsis before it.
-    const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
-    const wxString start = name.Left(startLetters), end = name.Right(names ? std::min(endLetters, time) : endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, names)).x;  // all of it shows in `wide`
+    const wxString name = shownName ? *shownName : path.AfterLast('/');
+    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
+    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, shownName)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
         const wxString shown =
-            names ? PathRenderer::ShownName(*names, dc, middle) : PathRenderer::ShownText(path, dc, middle);
+            shownName ? PathRenderer::FitName(*shownName, dc, middle) : PathRenderer::ShownText(path, dc, middle);
         if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
@@ -216,10 +213,11 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
             const int margin = list->FromDIP(PathRenderer::kMargin);
             const std::vector<wxString>& texts = contents[index].Texts;
             // The shown name of each row, as its cells show it.
-            std::vector<ShownStoredNames> names;
+            const std::vector<wxString>& held = contents[index].Shown;
+            std::vector<wxString> names;
             if (paths)
-                for (const wxString& text : texts)
-                    names.push_back(paths->Names(text));
+                for (size_t row = 0; row < texts.size(); ++row)
+                    names.push_back(row < held.size() ? held[row] : ShownListName(texts[row]));
             const size_t ends =
                 fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, names) : 0;
             const size_t shortEnds =
@@ -233,7 +231,7 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
             }
             for (size_t row = 0; row < texts.size(); ++row) {
                 const wxString& text = texts[row];
-                const ShownStoredNames* name = paths ? &names[row] : nullptr;
+                const wxString* name = paths ? &names[row] : nullptr;
                 const int around = contents[index].IconWidth + list->FromDIP(padding);
                 need = std::max(need, dc.GetTextExtent(ShownPath(text, name)).x + around);
                 const int start = fit == CellFit::CutMiddle
@@ -418,6 +416,7 @@ std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vec
                 contents[column].Texts.push_back(iconText.GetText());
             } else if (value.GetType() == "string") {
                 contents[column].Texts.push_back(value.GetString());
+                contents[column].Shown.push_back(ShownOfCell(value));
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "core/common/Formatting.h"
 #include "core/jobs/Operation.h"
 #include "interface/app/PersistentWindows.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
@@ -57,14 +58,21 @@ void LogListDialog::ShowRows()
 {
     m_List->Freeze();
     m_List->DeleteAllItems();
+    std::vector<wxString> paths, dates;
+    for (const LogHistoryRow& row : m_History.Rows()) {
+        paths.push_back(row.Entry.File);
+        dates.push_back(FormatDateTime(row.Began));
+    }
+    const std::vector<wxString> names = ShownListNames(paths, dates);
+    size_t index = 0;
     for (const LogHistoryRow& row : m_History.Rows()) {
         wxVector<wxVariant> cells;
-        cells.push_back(wxVariant(FormatDateTime(row.Began)));
+        cells.push_back(wxVariant(dates[index]));
         // The record keeps the words of the language it was written in.
         cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
         cells.push_back(wxVariant(ShownStoredDuration(row.Entry.Duration)));
         cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
-        cells.push_back(wxVariant(row.Entry.File));
+        cells.push_back(PathCell(row.Entry.File, names[index++]));
         m_List->AppendItem(cells);
     }
     m_List->Thaw();

@@ -79,7 +79,7 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
     }
     // A path cell shows only its file's shown name.
     const bool name = dynamic_cast<PathRenderer*>(list->GetColumn(column)->GetRenderer()) != nullptr;
-    return list->GetTextExtent(name ? ShownStoredName(text) : text).x + icon + kCellMargins;
+    return list->GetTextExtent(name ? ShownOfCell(value) : text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable
@@ -179,43 +179,48 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name as a user reads it (ShownStoredName: no kind's
-// letter, no underscores, the date and time in the interface's form), whole or cut in its
-// middle: its end (the time of day, at least its minutes and seconds in a narrow cell) and,
-// where they fit beside it, its first letters (the job's title) stay in view, so no two rows
-// look alike.
-void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
+// A path column shows each row's file name as a user reads it beside the row's date
+// (ShownListName: no folder, no kind's letter, no underscores, no time stamp that would say
+// again what the date column says), whole where it fits and else cut in its middle: its end
+// (the extension) and, where they fit beside it, its first letters (the job's title) stay in
+// view. No two rows read alike in both the path and the date column.
+void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column, unsigned dateColumn = 1)
 {
     wxClientDC dc(list);
     dc.SetFont(list->GetFont());
     const int width = list->GetColumn(column)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
+    std::vector<wxString> paths, dates;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        paths.push_back(CellText(list, row, static_cast<int>(column)));
+        dates.push_back(CellText(list, row, static_cast<int>(dateColumn)));
+    }
+    const std::vector<wxString> names = ShownListNames(paths, dates);
     std::set<wxString> seen;
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        wxString path;
-        CellNeed(list, row, column, path);
-        const wxString shown = PathRenderer::ShownName(path, dc, width);
+        wxVariant value;
+        list->GetValue(value, row, column);
+        const wxString& path = paths[row];
+        const wxString name = ShownOfCell(value);
+        const wxString shown = PathRenderer::FitName(name, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        const wxString whole = ShownStoredName(path);
-        EXPECT_FALSE(whole.Contains("_")) << "a stored name shows raw";
-        // Cut, a name leaves out its date (shown beside it) first.
-        const wxString name = dc.GetTextExtent(whole).x <= width ? whole : ShownStoredName(path, false);
+        EXPECT_EQ(name, names[row]) << "the row holds another name than its list gives it";
+        EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
+        EXPECT_FALSE(name.Contains(":")) << "the name repeats the row's time";
+        EXPECT_FALSE(name.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         const wxString cut = wxString::FromUTF8("\u2026");
-        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
-        if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
-            EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
-        }
+        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters)) ||
+                    dc.GetTextExtent(cut + name.Right(PathRenderer::kShortEndLetters)).x > width)
+            << "the file name's end is cut";
         const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
-        // Too narrow for a readable start of the title beside the time, the time shows alone.
-        const bool timeAlone = shown == wxString(name.AfterLast(',')).Trim(false);
-        if (!timeAlone && dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
-            EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
+        if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
+            EXPECT_TRUE(shown.StartsWith(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
-        EXPECT_FALSE(shown.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         if (dc.GetTextExtent(name).x <= width) {
             EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
-        EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
+        EXPECT_TRUE(seen.insert(dates[row] + "\n" + shown).second)
+            << "two rows read alike";
     }
 }
 
@@ -604,7 +609,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     // and the start of its second ("Completed Suc…"; in German its first word) before the report
     // gets more than its ends; the types of different tests do not look alike. Beside a job
     // pane `sash` pixels wide, with no sideways scrolling. In German every type is shown in
-    // German, the ones tested in English too, and with `timeOfDay` each report keeps its hour.
+    // German, the ones tested in English too, and with `timeOfDay` each report keeps its end.
     const auto checkTests = [&](bool german, int sash = 306, bool timeOfDay = false) {
         const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
                                           [](const auto& c) { return std::string(c.name) == "tests"; });
@@ -671,11 +676,11 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             dc.SetFont(list->GetFont());
             const int room = list->GetColumn(2)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
             for (int row = 0; row < list->GetItemCount(); ++row) {
-                wxString report;
-                CellNeed(list, row, 2, report);
-                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room)
-                                .EndsWith(ShownStoredName(report, false).Right(PathRenderer::kEndLetters)))
-                    << "the report \"" << report << "\" loses its hour in " << room << " px";
+                wxVariant report;
+                list->GetValue(report, row, 2);
+                EXPECT_TRUE(PathRenderer::FitName(ShownOfCell(report), dc, room)
+                                .EndsWith(ShownOfCell(report).Right(PathRenderer::kEndLetters)))
+                    << "the report \"" << report.GetString() << "\" loses its end in " << room << " px";
             }
         }
         for (int row = 0; row < list->GetItemCount(); ++row) {

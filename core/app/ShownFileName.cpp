@@ -157,14 +157,14 @@ wxString ShownListName(const wxString& path)
     return parts.Title + parts.Extension;
 }
 
-std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& dates)
+std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& rows)
 {
     std::vector<wxString> shown;
     std::map<std::pair<wxString, wxString>, int> alike;
     for (size_t row = 0; row < paths.size(); ++row) {
         const StoredNameParts parts = PartsOf(paths[row]);
         const wxString name = parts.Title + parts.Extension;
-        const int place = ++alike[{name, row < dates.size() ? dates[row] : wxString()}];
+        const int place = ++alike[{name, row < rows.size() ? rows[row] : wxString()}];
         shown.push_back(place == 1 ? name : wxString::Format("%s (%d)%s", parts.Title, place, parts.Extension));
     }
     return shown;

@@ -27,7 +27,7 @@ ShownStoredNames ShownStoredNamesOf(const wxString& path);
 // underscores as blanks, with its extension: "Family Photos.zip". A name without such a stamp
 // shows as stored, its folder left out. Any thread.
 wxString ShownListName(const wxString& path);
-// ShownListName of each of `paths`. Of rows that would read alike beside the same date
-// (`dates`, by row: what the row's date column shows), each after the first carries its place
+// ShownListName of each of `paths`. Of rows that would read alike beside the same other cells
+// (`rows`, by row: what the row's date and kind show), each after the first carries its place
 // among them before its extension, "Family Photos (2).zip", so that no two rows read alike.
-std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& dates);
+std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& rows);

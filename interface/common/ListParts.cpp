@@ -80,14 +80,18 @@ wxString ShownPath(const wxString& path, const wxString* name)
 }
 
 // How many letters of the shown names' ends tell the rows apart: `least`, or more while two
-// of them share that many. `names` by row, or none where the cells show whole paths.
+// different ones share that many (rows of one shown name read apart by their other cells).
+// `names` by row, or none where the cells show whole paths.
 size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<wxString>& names)
 {
     std::vector<wxString> ends;
     size_t longest = 0;
     for (size_t row = 0; row < paths.size(); ++row) {
-        ends.push_back(row < names.size() ? names[row] : paths[row].AfterLast('/'));
-        longest = std::max(longest, ends.back().length());
+        const wxString end = row < names.size() ? names[row] : paths[row].AfterLast('/');
+        if (row < names.size() && std::find(ends.begin(), ends.end(), end) != ends.end())
+            continue;
+        ends.push_back(end);
+        longest = std::max(longest, end.length());
     }
     for (size_t letters = least;; ++letters) {
         std::set<wxString> seen;

@@ -121,12 +121,13 @@ void BackupsPage::ShowBackupPage(const BackupListPage& page)
     }
     list->Freeze();
     list->DeleteAllItems();
-    std::vector<wxString> paths, dates;
+    std::vector<wxString> paths, dates, others;
     for (const BackupRow& row : page.Rows) {
         paths.push_back(row.Entry.Path);
         dates.push_back(FormatDateTime(row.Created));
+        others.push_back(dates.back() + "\t" + row.Entry.Type);
     }
-    const std::vector<wxString> names = ShownListNames(paths, dates);
+    const std::vector<wxString> names = ShownListNames(paths, others);
     for (size_t index = 0; index < page.Rows.size(); ++index) {
         const BackupRow& row = page.Rows[index];
         wxVector<wxVariant> cells;

@@ -163,12 +163,12 @@ void TestsPage::Deliver(unsigned ticket, const wxString& title, int pageCount, s
     list->DeleteAllItems();
     wxIcon icon;
     icon.CopyFromBitmap(LoadAppFrameBitmap("ZipBackup"));
-    std::vector<wxString> paths, dates;
+    std::vector<wxString> paths, others;
     for (const Row& row : rows) {
         paths.push_back(row.File);
-        dates.push_back(row.Began);
+        others.push_back(row.Began + "\t" + row.Execution);
     }
-    const std::vector<wxString> names = ShownListNames(paths, dates);
+    const std::vector<wxString> names = ShownListNames(paths, others);
     for (size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
         wxVector<wxVariant> cells;

@@ -82,13 +82,14 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
 void BackupSelectorDialog::FillSnapshotList()
 {
     m_SnapshotList->DeleteAllItems();
-    std::vector<wxString> paths, dates;
+    std::vector<wxString> paths, dates, others;
     for (const auto& [created, entry] : m_Snapshots) {
         paths.push_back(entry.Path);
         dates.push_back(FormatDateTime(created));  // as the backup list shows it
+        others.push_back(dates.back() + "\t" + entry.Type);
     }
-    // Backups made in one minute read apart by their names.
-    const std::vector<wxString> names = ShownListNames(paths, dates);
+    // Backups of one kind made in one minute read apart by their names.
+    const std::vector<wxString> names = ShownListNames(paths, others);
     size_t index = 0;
     for (const auto& [created, entry] : m_Snapshots) {
         wxVector<wxVariant> row;

@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 
 #include <wx/dataview.h>
+#include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/listbook.h>
@@ -33,6 +34,7 @@
 #include "core/restore/SnapshotPrompts.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/WrappedTextRenderer.h"
@@ -183,27 +185,32 @@ bool RowsFit(wxDataViewListCtrl* list)
 // (ShownListName: no folder, no kind's letter, no underscores, no time stamp that would say
 // again what the date column says), whole where it fits and else cut in its middle: its end
 // (the extension) and, where they fit beside it, its first letters (the job's title) stay in
-// view. No two rows read alike in both the path and the date column.
-void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column, unsigned dateColumn = 1)
+// view. No two rows read alike in all their cells.
+void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
     dc.SetFont(list->GetFont());
     const int width = list->GetColumn(column)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
-    std::vector<wxString> paths, dates;
-    for (int row = 0; row < list->GetItemCount(); ++row) {
-        paths.push_back(CellText(list, row, static_cast<int>(column)));
-        dates.push_back(CellText(list, row, static_cast<int>(dateColumn)));
-    }
-    const std::vector<wxString> names = ShownListNames(paths, dates);
     std::set<wxString> seen;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         wxVariant value;
         list->GetValue(value, row, column);
-        const wxString& path = paths[row];
+        const wxString path = value.GetString();
         const wxString name = ShownOfCell(value);
         const wxString shown = PathRenderer::FitName(name, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        EXPECT_EQ(name, names[row]) << "the row holds another name than its list gives it";
+        // Its file's name, or that name numbered among rows alike: "Family Photos (2).zip".
+        wxString unnumbered = name;
+        const size_t open = name.rfind(" (");
+        const size_t close = open == wxString::npos ? wxString::npos : name.find(')', open);
+        long place = 0;
+        if (close != wxString::npos && name.Mid(open + 2, close - open - 2).ToLong(&place) && place > 1)
+            unnumbered = name.Left(open) + name.Mid(close + 1);
+        EXPECT_EQ(unnumbered, ShownListName(path)) << "the row holds another file's name";
+        wxString others;
+        for (unsigned other = 0; other < list->GetColumnCount(); ++other)
+            if (other != column)
+                others << CellText(list, row, static_cast<int>(other)) << "\t";
         EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
         EXPECT_FALSE(name.Contains(":")) << "the name repeats the row's time";
         EXPECT_FALSE(name.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
@@ -219,7 +226,7 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column, unsigned da
             EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
-        EXPECT_TRUE(seen.insert(dates[row] + "\n" + shown).second)
+        EXPECT_TRUE(seen.insert(others + shown).second)
             << "two rows read alike";
     }
 }
@@ -1069,5 +1076,41 @@ TEST(ListColumnsTest, ColumnsKeepAGutterAfterTheirTextWhereTheListHasRoom)
         GutterList narrow(560);
         for (unsigned column = 0; column < 3; ++column)
             EXPECT_GE(narrow.Gutter(column), narrow.List->FromDIP(kCellMargins) / 2) << "column " << column << " cut";
+    }
+}
+
+// A dialog's list fitted to its rows before it is ever shown, then deleted unshown: a fit
+// of any kind, on an icon-and-text column as on a text one, leaves nothing behind that runs
+// or is freed after the list is gone (the sanitized build checks the heap).
+TEST(ListColumnsTest, AListFittedInADialogNeverShownGoesWithIt)
+{
+    const CellFit kFits[] = {CellFit::Whole, CellFit::WholeFirst, CellFit::CutEnd, CellFit::CutMiddle};
+    for (const CellFit fit : kFits) {
+        for (const bool icon : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "fit " << static_cast<int>(fit) << (icon ? ", icon and text" : ""));
+            auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "unshown");
+            auto* list = new wxDataViewListCtrl(dialog, wxID_ANY, wxDefaultPosition, wxSize(500, 250));
+            if (icon)
+                list->AppendIconTextColumn("Backup file", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                           wxDATAVIEW_COL_RESIZABLE);
+            else
+                list->AppendTextColumn("Backup file", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                       wxDATAVIEW_COL_RESIZABLE);
+            list->AppendTextColumn("Type", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(list, 1, wxEXPAND);
+            dialog->SetSizerAndFit(sizer);
+            FitListToRows(list, {fit, CellFit::Whole});
+            for (const char* name : {"   Family Photos and the Letters of Every Year.zip", "   Music Full Backup.zip"}) {
+                wxVector<wxVariant> row;
+                row.push_back(icon ? IconText(name, LoadAppFrameBitmap("ImportBackupOk")) : wxVariant(name));
+                row.push_back(wxVariant("Full Backup Test"));
+                list->AppendItem(row);
+                RefitListToRows(list, {fit, CellFit::Whole});
+            }
+            dialog->SetSize(wxSize(420, 300));
+            delete dialog;
+            gui::Settle();
+        }
     }
 }

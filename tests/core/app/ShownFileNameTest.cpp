@@ -74,19 +74,22 @@ TEST(ShownListName, ArchivesAndLogsShowTheirTitleAndExtension)
         EXPECT_EQ(ShownListName(wxString::FromUTF8(c.stored)), wxString::FromUTF8(c.shown)) << c.stored;
 }
 
-// Rows alike in name and date are numbered in their order; a different date, title or
-// extension tells a row apart by itself.
-TEST(ShownListName, RowsAlikeBesideOneDateAreNumbered)
+// Rows alike in name and in their other cells (date and kind) are numbered in their order; a
+// different date, kind, title or extension tells a row apart by itself.
+TEST(ShownListName, RowsAlikeBesideTheSameCellsAreNumbered)
 {
-    const wxString minute = "25/12/2026 - 02:21 PM", next = "25/12/2026 - 02:22 PM";
+    const wxString full = "25/12/2026 - 02:21 PM\tFull", incremental = "25/12/2026 - 02:21 PM\tIncremental";
     const std::vector<wxString> paths = {
         "/d/_fFamily Photos_25-12-2026-14-21-04.zip", "/d/_fFamily Photos_25-12-2026-14-21-31.zip",
         "/d/_iFamily Photos_25-12-2026-14-21-50.zip", "/d/_fFamily Photos_25-12-2026-14-22-02.zip",
-        "/d/_iFamily Photos_25-12-2026-14-21-52.zip.aes", "/e/_fMusic_25-12-2026-14-21-59.zip"};
-    const std::vector<wxString> dates = {minute, minute, minute, next, minute, minute};
-    const std::vector<wxString> shown = {"Family Photos.zip", "Family Photos (2).zip", "Family Photos (3).zip",
-                                         "Family Photos.zip", "Family Photos.zip.aes", "Music.zip"};
-    EXPECT_EQ(ShownListNames(paths, dates), shown);
+        "/d/_iFamily Photos_25-12-2026-14-21-52.zip.aes", "/e/_fMusic_25-12-2026-14-21-59.zip",
+        "/d/_fFamily Photos_25-12-2026-14-21-58.zip"};
+    const std::vector<wxString> rows = {full, full, incremental, "25/12/2026 - 02:22 PM\tFull", incremental, full,
+                                        full};
+    const std::vector<wxString> shown = {"Family Photos.zip", "Family Photos (2).zip", "Family Photos.zip",
+                                         "Family Photos.zip", "Family Photos.zip.aes", "Music.zip",
+                                         "Family Photos (3).zip"};
+    EXPECT_EQ(ShownListNames(paths, rows), shown);
     // Rows without a date to read beside are told apart by their names alone.
     EXPECT_EQ(ShownListNames({"/d/a.pdf", "/e/a.pdf"}, {}), (std::vector<wxString>{"a.pdf", "a (2).pdf"}));
 }

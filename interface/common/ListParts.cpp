@@ -179,9 +179,11 @@ namespace {
 enum class Fitted { NotLaidOut, TooNarrow, Done };
 
 // FitListColumns with `padding` around each cell's text; with `roomy`, only where the
-// columns' least fit the list (TooNarrow otherwise, the widths untouched).
+// columns' least fit the list (TooNarrow otherwise, the widths untouched). `cut`, where
+// given, tells whether a value shows less than whole.
 Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& widths,
-                             const std::vector<ColumnContent>& contents, int padding, bool roomy)
+                             const std::vector<ColumnContent>& contents, int padding, bool roomy,
+                             bool* cut = nullptr)
 {
     // The rows are narrower than the list by its frame (a pixel a side), and by its scroll bar
     // unless they are known to fit its height: columns wider than that scroll sideways.
@@ -316,6 +318,14 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
     }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
+    if (cut) {
+        // A value is whole where its cell holds it within the margins (kTightPadding less the
+        // pixel it keeps to spare).
+        const int gutter = list->FromDIP(padding - kTightPadding) + 1;
+        *cut = false;
+        for (size_t i = 0; i < shown.size(); ++i)
+            *cut = *cut || fitted[i] < needs[i] - gutter;
+    }
     return Fitted::Done;
 }
 
@@ -324,12 +334,21 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    // The widest gutter with which the columns read; a narrower one before none.
+    // The widest gutter with which every value shows whole; where none does, the widest with
+    // which the columns read; a narrower one before none.
+    int reads = 0;  // the widest padding with which the columns read
     for (const int padding : {kCellPadding, (kCellPadding + kTightPadding) / 2}) {
-        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true);
-        if (roomy != Fitted::TooNarrow)
-            return roomy == Fitted::Done;
+        bool cut = false;
+        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true, &cut);
+        if (roomy == Fitted::NotLaidOut)
+            return false;
+        if (roomy == Fitted::Done && !cut)
+            return true;
+        if (roomy == Fitted::Done && reads == 0)
+            reads = padding;
     }
+    if (reads > 0)
+        return FitColumnsWithPadding(list, widths, contents, reads, true) == Fitted::Done;
     return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
 }
 

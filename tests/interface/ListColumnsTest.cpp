@@ -20,6 +20,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/listbook.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
@@ -1113,4 +1114,51 @@ TEST(ListColumnsTest, AListFittedInADialogNeverShownGoesWithIt)
             gui::Settle();
         }
     }
+}
+
+// Where a narrower gutter lets every value show whole, no value is cut to keep the wider one.
+TEST(ListColumnsTest, GuttersNarrowBeforeAValueIsCut)
+{
+    int checked = 0;
+    for (int width = 480; width <= 760; width += 8) {
+        SCOPED_TRACE(::testing::Message() << "frame " << width);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "gutters", wxPoint(40, 40), wxSize(width, 300));
+        auto* list = new wxDataViewListCtrl(frame, wxID_ANY);
+        for (const char* title : {"Type", "Date", "Result", "Description"})
+            list->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, 60, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        for (const char* description : {"Copy of letters and household papers", "Letters"}) {
+            wxVector<wxVariant> cells;
+            cells.push_back(wxVariant("Incremental"));
+            cells.push_back(wxVariant("25/12/2026 - 07:58 AM"));
+            cells.push_back(wxVariant("Completed"));
+            cells.push_back(wxVariant(description));
+            list->AppendItem(cells);
+        }
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(list, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        gui::Settle();
+        FitListColumns(list, {}, ListContents(list, {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::CutEnd}));
+        gui::Settle();
+        // Every value whole, within the list's frame, with a gutter of half a letter after each
+        // but the last.
+        int whole = list->FromDIP(4) - list->FromDIP(7);
+        std::vector<int> widest(4, 0);
+        for (unsigned column = 0; column < 4; ++column) {
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                wxString text;
+                widest[column] = std::max(widest[column], CellNeed(list, row, column, text));
+            }
+            whole += widest[column] + list->FromDIP(7);
+        }
+        if (whole <= list->GetClientSize().x) {
+            ++checked;
+            for (unsigned column = 0; column < 4; ++column)
+                EXPECT_GE(list->GetColumn(column)->GetWidth(), widest[column]) << "column " << column << " cut";
+        }
+        frame->Destroy();
+        gui::Settle();
+    }
+    EXPECT_GT(checked, 0);
 }

@@ -138,17 +138,17 @@ StoredNameParts PartsOf(const wxString& path)
 
 }  // namespace
 
-ShownStoredNames ShownStoredNamesOf(const wxString& path)
+wxString ShownStoredName(const wxString& path)
 {
     const StoredNameParts parts = PartsOf(path);
     if (!parts.When.IsValid())
-        return {parts.Title + parts.Extension, parts.Title + parts.Extension};
+        return parts.Title + parts.Extension;
     wxString time = FormatTime(parts.When);
     // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
     if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))
         time.insert(time.length() - 2, " ");
     const wxString title = parts.Title.empty() ? wxString() : parts.Title + ", ";
-    return {title + ShownDate(parts.When) + ", " + time, title + time};
+    return title + ShownDate(parts.When) + ", " + time;
 }
 
 wxString ShownListName(const wxString& path)
@@ -170,8 +170,3 @@ std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const s
     return shown;
 }
 
-wxString ShownStoredName(const wxString& path, bool withDate)
-{
-    ShownStoredNames names = ShownStoredNamesOf(path);
-    return withDate ? names.WithDate : names.TimeOnly;
-}

@@ -10,17 +10,8 @@
 // time stamp (25-12-2026-07-58-17 of an archive, 2026-12-25-07_58_19 of a
 // log) as the interface shows a date and a time to the second, which tells backups made in
 // one minute apart: "Family Photos, 25/12/2026, 07:58:17 AM". A name without such a stamp
-// shows as stored, its folder left out. Without `withDate`, the time of day alone follows the
-// title ("Family Photos, 07:58:17 AM"), for a cell beside the date. Any thread.
-wxString ShownStoredName(const wxString& path, bool withDate = true);
-
-// Both of ShownStoredName's forms of one name, worked out together: a cell that shows the one
-// that fits keeps them for its row.
-struct ShownStoredNames {
-    wxString WithDate;
-    wxString TimeOnly;
-};
-ShownStoredNames ShownStoredNamesOf(const wxString& path);
+// shows as stored, its folder left out. Any thread.
+wxString ShownStoredName(const wxString& path);
 
 // The name a list cell shows of a stored archive or log beside the row's own date: the file's
 // name without its folder, its kind's letter, its run's name and its time stamp, its

@@ -111,7 +111,9 @@ int PathEndsWidth(const wxString& path, const wxString* shownName, const wxDC& d
                   size_t endLetters)
 {
     const wxString name = shownName ? *shownName : path.AfterLast('/');
-    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
+    // A shown name cut keeps its end (PathRenderer::NameEnd) whole.
+    const wxString nameEnd = shownName ? PathRenderer::NameEnd(name) : wxString();
+    const wxString start = name.Left(startLetters), end = nameEnd.empty() ? name.Right(endLetters) : nameEnd;
     int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, shownName)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;

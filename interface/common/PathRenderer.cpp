@@ -9,9 +9,9 @@ namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
 
-// A file name cut so that most of what shows is its end (a backup's time, the extension),
-// after a few letters of its start (a backup's kind): a quarter of the cell, less where the
-// end's time of day and extension would not fit beside it, none where they would not beside
+// A file name cut so that most of what shows is its end (the extension, a row's number, a
+// time stamp), after a few letters of its start (a job's title): a quarter of the cell, less
+// where kEndLetters of its end would not fit beside it, none where they would not beside
 // kStartLetters.
 wxString CutName(const wxString& name, const wxDC& dc, int width)
 {
@@ -117,10 +117,28 @@ wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width
     return FitName(ShownListName(path), dc, width);
 }
 
+wxString PathRenderer::NameEnd(const wxString& shown)
+{
+    const size_t blank = shown.find_last_of(' ');
+    const size_t dot = shown.find('.', blank == wxString::npos ? 0 : blank);
+    if (dot == wxString::npos || dot == 0)
+        return wxString();
+    // A number before the extension goes with it.
+    const size_t open = shown.rfind(" (", dot);
+    if (open != wxString::npos && dot > 0 && shown[dot - 1] == ')' && shown.Mid(open + 2, dot - open - 3).IsNumber())
+        return shown.Mid(open);
+    return shown.Mid(dot);
+}
+
 wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
 {
     if (dc.GetTextExtent(shown).x <= width)
         return shown;
+    const wxString end = NameEnd(shown);
+    const wxString title = shown.Left(shown.length() - end.length());
+    const int room = width - dc.GetTextExtent(end).x;
+    if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
+        return EndInEllipsis(title, dc, room) + end;
     return CutName(shown, dc, width);
 }
 

@@ -27,8 +27,11 @@ public:
     // What a cell `width` pixels wide shows of `path`'s shown name (ShownListName), measured
     // in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
-    // What a cell `width` pixels wide shows of the shown name `shown`.
+    // What a cell `width` pixels wide shows of the shown name `shown`: whole, or the start of
+    // its title in an ellipsis before its NameEnd.
     static wxString FitName(const wxString& shown, const wxDC& dc, int width);
+    // The end a cut shown name keeps: its row's number and extension, " (2).zip", ".pdf".
+    static wxString NameEnd(const wxString& shown);
     // What a box `width` pixels wide shows of `path` where its folders count too: the path
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
     // cut as above when it is too wide by itself.

@@ -216,11 +216,9 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         EXPECT_FALSE(name.Contains(":")) << "the name repeats the row's time";
         EXPECT_FALSE(name.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         const wxString cut = wxString::FromUTF8("\u2026");
-        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters)) ||
-                    dc.GetTextExtent(cut + name.Right(PathRenderer::kShortEndLetters)).x > width)
-            << "the file name's end is cut";
-        const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
-        if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
+        const wxString start = name.Left(PathRenderer::kStartLetters) + cut, end = PathRenderer::NameEnd(name);
+        if (dc.GetTextExtent(start + end).x <= width) {
+            EXPECT_TRUE(shown.EndsWith(end)) << "the file name's number or extension is cut";
             EXPECT_TRUE(shown.StartsWith(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
         if (dc.GetTextExtent(name).x <= width) {
@@ -687,7 +685,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 wxVariant report;
                 list->GetValue(report, row, 2);
                 EXPECT_TRUE(PathRenderer::FitName(ShownOfCell(report), dc, room)
-                                .EndsWith(ShownOfCell(report).Right(PathRenderer::kEndLetters)))
+                                .EndsWith(PathRenderer::NameEnd(ShownOfCell(report))))
                     << "the report \"" << report.GetString() << "\" loses its end in " << room << " px";
             }
         }
@@ -803,6 +801,35 @@ TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
 
 // A path cut to its cell keeps its file name whole and, before it, as many of the folders
 // nearest the file as fit whole: the first folders (a temporary or mount folder) go first.
+// A shown name too wide for its cell keeps its title's start and, whole, its number and
+// extension; the end alone where the title's first letters do not fit beside it.
+TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxClientDC dc(frame);
+    dc.SetFont(frame->GetFont());
+    const wxString cut = wxString::FromUTF8("\u2026");
+    const struct {
+        const char* name;
+        wxString end;
+        wxString room;  // the text whose width the cell has
+        wxString shown;
+    } cases[] = {
+        {"Family Photos.pdf", ".pdf", "Family Photos.pdf", "Family Photos.pdf"},
+        {"Family Photos.pdf", ".pdf", "Family Ph" + cut + ".pdf", "Family Ph" + cut + ".pdf"},
+        {"Family Photos (2).zip", " (2).zip", "Family" + cut + " (2).zip", "Family" + cut + " (2).zip"},
+        {"Music.zip.aes", ".zip.aes", "Mu" + cut + ".zip.aes", "Mu" + cut + ".zip.aes"},
+        {"Dr. Who (12).zip", " (12).zip", "Dr." + cut + " (12).zip", "Dr." + cut + " (12).zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room.utf8_string());
+        EXPECT_EQ(PathRenderer::NameEnd(c.name), c.end);
+        EXPECT_EQ(PathRenderer::FitName(c.name, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
+    }
+    EXPECT_EQ(PathRenderer::NameEnd("notes"), "");
+}
+
 TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
 {
     HarbellFrame* frame = gui::Frame();

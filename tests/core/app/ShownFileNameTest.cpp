@@ -31,8 +31,6 @@ TEST(ShownStoredName, ArchivesAndLogsShowTheirTitleAndTime)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(ShownStoredName(wxString::FromUTF8(c.stored)), wxString::FromUTF8(c.shown)) << c.stored;
-    EXPECT_EQ(ShownStoredName("/d/_iMusic_01-02-2025-18-05-09.zip", false), "Music, 06:05:09 PM");
-    EXPECT_EQ(ShownStoredName("/d/Documents.zip", false), "Documents.zip");
 }
 
 TEST(ShownStoredName, DateAndTimeFollowTheInterfaceLanguage)

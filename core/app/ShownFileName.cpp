@@ -4,7 +4,9 @@
 #include <wx/regex.h>
 #include <wx/translation.h>
 
+#include <map>
 #include <set>
+#include <utility>
 
 #include "core/common/Formatting.h"
 
@@ -95,13 +97,24 @@ wxString WithoutRunName(const wxString& words)
 
 }  // namespace
 
-ShownStoredNames ShownStoredNamesOf(const wxString& path)
+namespace {
+
+// A stored name's parts as the interface shows them: its title (the whole name when it holds
+// no time stamp), its extension and the time of its stamp (invalid without one).
+struct StoredNameParts {
+    wxString Title;
+    wxString Extension;
+    wxDateTime When;
+};
+
+StoredNameParts PartsOf(const wxString& path)
 {
     const wxString name = path.AfterLast('/');
     wxString stem = name;
     for (const char* extension : {".aes", ".zip", ".pdf"})
         if (stem.Lower().EndsWith(extension))
             stem.RemoveLast(wxStrlen(extension));
+    const wxString extension = name.Mid(stem.length());
     bool isLog = false;
     wxDateTime when = TakeStamp(ArchiveStamp(), {1, 2, 3, 4, 5, 6}, stem);
     if (when.IsValid()) {
@@ -112,7 +125,7 @@ ShownStoredNames ShownStoredNamesOf(const wxString& path)
         isLog = when.IsValid();
     }
     if (!when.IsValid())
-        return {name, name};
+        return {name.Left(name.length() - extension.length()), extension, wxDateTime()};
     stem.Replace("_", " ");
     while (stem.Replace("  ", " ") > 0) {
     }
@@ -120,16 +133,40 @@ ShownStoredNames ShownStoredNamesOf(const wxString& path)
     // Only a log's name holds its run's.
     if (isLog)
         stem = WithoutRunName(stem);
-    wxString time = FormatTime(when);
+    return {stem, extension, when};
+}
+
+}  // namespace
+
+wxString ShownStoredName(const wxString& path)
+{
+    const StoredNameParts parts = PartsOf(path);
+    if (!parts.When.IsValid())
+        return parts.Title + parts.Extension;
+    wxString time = FormatTime(parts.When);
     // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
     if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))
         time.insert(time.length() - 2, " ");
-    const wxString title = stem.empty() ? wxString() : stem + ", ";
-    return {title + ShownDate(when) + ", " + time, title + time};
+    const wxString title = parts.Title.empty() ? wxString() : parts.Title + ", ";
+    return title + ShownDate(parts.When) + ", " + time;
 }
 
-wxString ShownStoredName(const wxString& path, bool withDate)
+wxString ShownListName(const wxString& path)
 {
-    ShownStoredNames names = ShownStoredNamesOf(path);
-    return withDate ? names.WithDate : names.TimeOnly;
+    const StoredNameParts parts = PartsOf(path);
+    return parts.Title + parts.Extension;
 }
+
+std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& rows)
+{
+    std::vector<wxString> shown;
+    std::map<std::pair<wxString, wxString>, int> alike;
+    for (size_t row = 0; row < paths.size(); ++row) {
+        const StoredNameParts parts = PartsOf(paths[row]);
+        const wxString name = parts.Title + parts.Extension;
+        const int place = ++alike[{name, row < rows.size() ? rows[row] : wxString()}];
+        shown.push_back(place == 1 ? name : wxString::Format("%s (%d)%s", parts.Title, place, parts.Extension));
+    }
+    return shown;
+}
+

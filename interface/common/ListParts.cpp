@@ -36,7 +36,7 @@ constexpr int kFrame = 4;           // the list's frame on both sides, with a pi
 constexpr int kTightFrame = 2;      // the frame itself
 constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
 constexpr size_t kNameStart = 8;     // of a cut shown name at least: its job's title
-constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its time of day
+constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its end and extension
 
 const wxString kCutMark = wxString::FromUTF8("\u2026");
 
@@ -72,22 +72,26 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// What a path cell shows of `path` uncut: the shown name (PathRenderer: `names`, its
-// row's), or the whole path (no names).
-wxString ShownPath(const wxString& path, const ShownStoredNames* names)
+// What a path cell shows of `path` uncut: the shown name (PathRenderer: `name`, its row's),
+// or the whole path (no name).
+wxString ShownPath(const wxString& path, const wxString* name)
 {
-    return names ? names->WithDate : path;
+    return name ? *name : path;
 }
 
 // How many letters of the shown names' ends tell the rows apart: `least`, or more while two
-// of them share that many. `names` by row, or none where the cells show whole paths.
-size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<ShownStoredNames>& names)
+// different ones share that many (rows of one shown name read apart by their other cells).
+// `names` by row, or none where the cells show whole paths.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<wxString>& names)
 {
     std::vector<wxString> ends;
     size_t longest = 0;
     for (size_t row = 0; row < paths.size(); ++row) {
-        ends.push_back(row < names.size() ? names[row].TimeOnly : paths[row].AfterLast('/'));
-        longest = std::max(longest, ends.back().length());
+        const wxString end = row < names.size() ? names[row] : paths[row].AfterLast('/');
+        if (row < names.size() && std::find(ends.begin(), ends.end(), end) != ends.end())
+            continue;
+        ends.push_back(end);
+        longest = std::max(longest, end.length());
     }
     for (size_t letters = least;; ++letters) {
         std::set<wxString> seen;
@@ -100,22 +104,21 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, cons
 }
 
 // The narrowest cell in which a path shows `startLetters` of the start of its file name (a
-// backup's kind and its job's title) and `endLetters` of its end (the time stamp and the
-// extension): what tells the rows apart. The path's folder (unless the cell shows the shown
-// `names`, as PathRenderer does) and the middle of its name give way first.
-int PathEndsWidth(const wxString& path, const ShownStoredNames* names, const wxDC& dc, size_t startLetters,
+// job's title) and `endLetters` of its end (the extension, a time stamp): what tells the rows
+// apart. The path's folder (unless the cell shows its row's shown `name`, as PathRenderer
+// does) and the middle of its name give way first.
+int PathEndsWidth(const wxString& path, const wxString* shownName, const wxDC& dc, size_t startLetters,
                   size_t endLetters)
 {
-    // A shown name cut leaves out its date first: its end is the time of day.
-    const wxString name = names ? names->TimeOnly : path.AfterLast('/');
-    // Its time of day at most: a cut title ends in an ellipsis before it.
-    const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
-    const wxString start = name.Left(startLetters), end = name.Right(names ? std::min(endLetters, time) : endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, names)).x;  // all of it shows in `wide`
+    const wxString name = shownName ? *shownName : path.AfterLast('/');
+    // A shown name cut keeps its end (PathRenderer::NameEnd) whole.
+    const wxString nameEnd = shownName ? PathRenderer::NameEnd(name) : wxString();
+    const wxString start = name.Left(startLetters), end = nameEnd.empty() ? name.Right(endLetters) : nameEnd;
+    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, shownName)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
         const wxString shown =
-            names ? PathRenderer::ShownName(*names, dc, middle) : PathRenderer::ShownText(path, dc, middle);
+            shownName ? PathRenderer::FitName(*shownName, dc, middle) : PathRenderer::ShownText(path, dc, middle);
         if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
@@ -178,9 +181,11 @@ namespace {
 enum class Fitted { NotLaidOut, TooNarrow, Done };
 
 // FitListColumns with `padding` around each cell's text; with `roomy`, only where the
-// columns' least fit the list (TooNarrow otherwise, the widths untouched).
+// columns' least fit the list (TooNarrow otherwise, the widths untouched). `cut`, where
+// given, tells whether a value shows less than whole.
 Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& widths,
-                             const std::vector<ColumnContent>& contents, int padding, bool roomy)
+                             const std::vector<ColumnContent>& contents, int padding, bool roomy,
+                             bool* cut = nullptr)
 {
     // The rows are narrower than the list by its frame (a pixel a side), and by its scroll bar
     // unless they are known to fit its height: columns wider than that scroll sideways.
@@ -216,10 +221,11 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
             const int margin = list->FromDIP(PathRenderer::kMargin);
             const std::vector<wxString>& texts = contents[index].Texts;
             // The shown name of each row, as its cells show it.
-            std::vector<ShownStoredNames> names;
+            const std::vector<wxString>& held = contents[index].Shown;
+            std::vector<wxString> names;
             if (paths)
-                for (const wxString& text : texts)
-                    names.push_back(paths->Names(text));
+                for (size_t row = 0; row < texts.size(); ++row)
+                    names.push_back(row < held.size() ? held[row] : ShownListName(texts[row]));
             const size_t ends =
                 fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, names) : 0;
             const size_t shortEnds =
@@ -233,7 +239,7 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
             }
             for (size_t row = 0; row < texts.size(); ++row) {
                 const wxString& text = texts[row];
-                const ShownStoredNames* name = paths ? &names[row] : nullptr;
+                const wxString* name = paths ? &names[row] : nullptr;
                 const int around = contents[index].IconWidth + list->FromDIP(padding);
                 need = std::max(need, dc.GetTextExtent(ShownPath(text, name)).x + around);
                 const int start = fit == CellFit::CutMiddle
@@ -314,6 +320,14 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
     }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
+    if (cut) {
+        // A value is whole where its cell holds it within the margins (kTightPadding less the
+        // pixel it keeps to spare).
+        const int gutter = list->FromDIP(padding - kTightPadding) + 1;
+        *cut = false;
+        for (size_t i = 0; i < shown.size(); ++i)
+            *cut = *cut || fitted[i] < needs[i] - gutter;
+    }
     return Fitted::Done;
 }
 
@@ -322,12 +336,21 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    // The widest gutter with which the columns read; a narrower one before none.
+    // The widest gutter with which every value shows whole; where none does, the widest with
+    // which the columns read; a narrower one before none.
+    int reads = 0;  // the widest padding with which the columns read
     for (const int padding : {kCellPadding, (kCellPadding + kTightPadding) / 2}) {
-        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true);
-        if (roomy != Fitted::TooNarrow)
-            return roomy == Fitted::Done;
+        bool cut = false;
+        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true, &cut);
+        if (roomy == Fitted::NotLaidOut)
+            return false;
+        if (roomy == Fitted::Done && !cut)
+            return true;
+        if (roomy == Fitted::Done && reads == 0)
+            reads = padding;
     }
+    if (reads > 0)
+        return FitColumnsWithPadding(list, widths, contents, reads, true) == Fitted::Done;
     return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
 }
 
@@ -418,6 +441,7 @@ std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vec
                 contents[column].Texts.push_back(iconText.GetText());
             } else if (value.GetType() == "string") {
                 contents[column].Texts.push_back(value.GetString());
+                contents[column].Shown.push_back(ShownOfCell(value));
             }
         }
     }

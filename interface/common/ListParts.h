@@ -34,6 +34,8 @@ struct ColumnContent {
     bool NamesRow = false;
     bool Outcome = false;
     std::vector<wxString> Kinds = {};
+    // A path column's shown names by row (PathCell); none: ShownListName of each text.
+    std::vector<wxString> Shown = {};
 };
 
 // Put before a job's title in a list's first column, so the title clears the job's picture.

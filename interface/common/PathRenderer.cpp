@@ -2,18 +2,16 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
-#include <wx/translation.h>
 
-#include "core/common/Formatting.h"
 #include "interface/common/CutText.h"
 
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
 
-// A file name cut so that most of what shows is its end (a backup's time, the extension),
-// after a few letters of its start (a backup's kind): a quarter of the cell, less where the
-// end's time of day and extension would not fit beside it, none where they would not beside
+// A file name cut so that most of what shows is its end (the extension, a row's number, a
+// time stamp), after a few letters of its start (a job's title): a quarter of the cell, less
+// where kEndLetters of its end would not fit beside it, none where they would not beside
 // kStartLetters.
 wxString CutName(const wxString& name, const wxDC& dc, int width)
 {
@@ -39,7 +37,45 @@ wxString CutName(const wxString& name, const wxDC& dc, int width)
     return name.Left(start) + kEllipsis + name.Right(shown);
 }
 
+// A path cell's value: its text the path, with the name its row shows.
+class PathCellData final : public wxVariantData {
+public:
+    PathCellData(const wxString& path, const wxString& shown) : m_Path(path), m_Shown(shown) {}
+
+    bool Eq(wxVariantData& data) const override
+    {
+        wxString text;
+        return data.Write(text) && text == m_Path;
+    }
+    bool Write(wxString& text) const override
+    {
+        text = m_Path;
+        return true;
+    }
+    // Read as the text it holds, like any text cell's value.
+    wxString GetType() const override { return "string"; }
+    wxVariantData* Clone() const override { return new PathCellData(m_Path, m_Shown); }
+
+    const wxString& Shown() const { return m_Shown; }
+
+private:
+    wxString m_Path;
+    wxString m_Shown;
+};
+
 }  // namespace
+
+wxVariant PathCell(const wxString& path, const wxString& shown)
+{
+    return wxVariant(new PathCellData(path, shown));
+}
+
+wxString ShownOfCell(const wxVariant& value)
+{
+    if (const auto* cell = dynamic_cast<const PathCellData*>(value.GetData()))
+        return cell->Shown();
+    return ShownListName(value.IsNull() ? wxString() : value.GetString());
+}
 
 PathRenderer::PathRenderer()
     : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
@@ -49,19 +85,20 @@ PathRenderer::PathRenderer()
 
 bool PathRenderer::SetValue(const wxVariant& value)
 {
-    m_Path = value.GetString();
+    m_Path = value.IsNull() ? wxString() : value.GetString();
+    m_Shown = ShownOfCell(value);
     return true;
 }
 
 bool PathRenderer::GetValue(wxVariant& value) const
 {
-    value = m_Path;
+    value = PathCell(m_Path, m_Shown);
     return true;
 }
 
 wxSize PathRenderer::GetSize() const
 {
-    wxSize size = GetTextExtent(Names(m_Path).WithDate);
+    wxSize size = GetTextExtent(m_Shown);
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
     return size;
 }
@@ -71,52 +108,38 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
     if (GetView())
         dc->SetFont(GetView()->GetFont());
     const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    RenderText(ShownName(Names(m_Path), *dc, cell.width - margin), 0, cell, dc, state);
+    RenderText(FitName(m_Shown, *dc, cell.width - margin), 0, cell, dc, state);
     return true;
-}
-
-const ShownStoredNames& PathRenderer::Names(const wxString& path) const
-{
-    // A long-lived list shows many paths over time; the names of those gone are made again.
-    constexpr size_t kMostNames = 4096;
-    const void* translations = wxTranslations::Get();
-    const wxString dateForm = ShownDateForm();
-    if (translations != m_NamesTranslations || dateForm != m_NamesDateForm || m_Names.size() >= kMostNames) {
-        m_Names.clear();
-        m_NamesTranslations = translations;
-        m_NamesDateForm = dateForm;
-    }
-    auto found = m_Names.find(path);
-    if (found == m_Names.end())
-        found = m_Names.emplace(path, ShownStoredNamesOf(path)).first;
-    return found->second;
 }
 
 wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width)
 {
-    return ShownName(ShownStoredNamesOf(path), dc, width);
+    return FitName(ShownListName(path), dc, width);
 }
 
-wxString PathRenderer::ShownName(const ShownStoredNames& names, const wxDC& dc, int width)
+wxString PathRenderer::NameEnd(const wxString& shown)
 {
-    const wxString& name = names.WithDate;
-    if (dc.GetTextExtent(name).x <= width)
-        return name;
-    // The row's date shows beside it: the title and the time of day go on without it.
-    const wxString& timeOnly = names.TimeOnly;
-    if (dc.GetTextExtent(timeOnly).x <= width)
-        return timeOnly;
-    // The title's start that fits before the time of day, or where no readable start does,
-    // the time alone: it tells the rows apart.
-    const wxString time = wxString(timeOnly.AfterLast(',')).Trim(false);
-    if (time != timeOnly && dc.GetTextExtent(time).x <= width) {
-        const wxString title = timeOnly.BeforeLast(',');
-        const int room = width - dc.GetTextExtent(", " + time).x;
-        if (dc.GetTextExtent(title.Left(kReadableStart) + kEllipsis).x > room)
-            return time;
-        return EndInEllipsis(title, dc, room) + ", " + time;
-    }
-    return CutName(timeOnly, dc, width);
+    const size_t blank = shown.find_last_of(' ');
+    const size_t dot = shown.find('.', blank == wxString::npos ? 0 : blank);
+    if (dot == wxString::npos || dot == 0)
+        return wxString();
+    // A number before the extension goes with it.
+    const size_t open = shown.rfind(" (", dot);
+    if (open != wxString::npos && dot > 0 && shown[dot - 1] == ')' && shown.Mid(open + 2, dot - open - 3).IsNumber())
+        return shown.Mid(open);
+    return shown.Mid(dot);
+}
+
+wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
+{
+    if (dc.GetTextExtent(shown).x <= width)
+        return shown;
+    const wxString end = NameEnd(shown);
+    const wxString title = shown.Left(shown.length() - end.length());
+    const int room = width - dc.GetTextExtent(end).x;
+    if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
+        return EndInEllipsis(title, dc, room) + end;
+    return CutName(shown, dc, width);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

@@ -1,6 +1,7 @@
 #include "interface/windows/BackupChoosers.h"
 
 #include "interface/common/ListParts.h"
+#include "interface/common/PathRenderer.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -72,7 +73,7 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     SetTitle(title);
     FillSnapshotList();
     FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
-    ShowCutTextTips(m_SnapshotList, 3);  // the backup's whole path
+    ShowPathTips(m_SnapshotList);  // the backup's whole path
     // A list that takes the focus first selects its first row by itself: the user's choice
     // would be made for them.
     m_CancelButton->SetFocus();
@@ -81,12 +82,22 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
 void BackupSelectorDialog::FillSnapshotList()
 {
     m_SnapshotList->DeleteAllItems();
+    std::vector<wxString> paths, dates, others;
+    for (const auto& [created, entry] : m_Snapshots) {
+        paths.push_back(entry.Path);
+        dates.push_back(FormatDateTime(created));  // as the backup list shows it
+        others.push_back(dates.back() + "\t" + entry.Type);
+    }
+    // Backups of one kind made in one minute read apart by their names.
+    const std::vector<wxString> names = ShownListNames(paths, others);
+    size_t index = 0;
     for (const auto& [created, entry] : m_Snapshots) {
         wxVector<wxVariant> row;
         row.push_back(ShownBackupKind(entry.Type));
-        row.push_back(FormatDateTime(created));  // as the backup list shows it
+        row.push_back(dates[index]);
         row.push_back(entry.Notes);
-        row.push_back(entry.Path);
+        row.push_back(PathCell(entry.Path, names[index]));
+        ++index;
         m_SnapshotList->AppendItem(row);
     }
     m_SnapshotList->UnselectAll();

@@ -55,42 +55,6 @@ wxSizer* EndRow(std::initializer_list<wxButton*> buttons)
     return row;
 }
 
-// A backup path's cell that shows the folder holding the backup.
-class FolderRenderer final : public wxDataViewCustomRenderer {
-public:
-    FolderRenderer() : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
-    {
-    }
-    static wxString Folder(const wxString& path)
-    {
-        const size_t slash = path.find_last_of('/');
-        return slash == wxString::npos || slash == 0 ? path : path.Left(slash);
-    }
-    bool SetValue(const wxVariant& value) override
-    {
-        m_Folder = Folder(value.GetString());
-        return true;
-    }
-    bool GetValue(wxVariant&) const override { return false; }
-    wxSize GetSize() const override
-    {
-        wxSize size = GetTextExtent(m_Folder);
-        size.x += GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
-        return size;
-    }
-    bool Render(wxRect cell, wxDC* dc, int state) override
-    {
-        if (GetView())
-            dc->SetFont(GetView()->GetFont());
-        const int margin = GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
-        RenderText(PathRenderer::ShownText(m_Folder, *dc, cell.width - margin), 0, cell, dc, state);
-        return true;
-    }
-
-private:
-    wxString m_Folder;
-};
-
 // Fitted, centred on the screen, its saved geometry restored.
 void Finish(wxDialog* dialog, wxSizer* content)
 {
@@ -186,9 +150,9 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
-    // Where the backup lies: its folder, the one nearest it kept whole when cut; the cell's
-    // value stays the backup's path.
-    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new FolderRenderer, 3,
+    // The backup's file as the backup list names it; the cell's value, and its tooltip, stay
+    // the backup's path.
+    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
                                                       wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE),
                                  "string");
     sizer->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);

@@ -12,6 +12,7 @@
 #include "core/common/Formatting.h"
 #include "core/jobs/Operation.h"
 #include "interface/app/PersistentWindows.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
@@ -57,19 +58,28 @@ void LogListDialog::ShowRows()
 {
     m_List->Freeze();
     m_List->DeleteAllItems();
+    std::vector<wxString> paths, dates, others;
+    for (const LogHistoryRow& row : m_History.Rows()) {
+        paths.push_back(row.Entry.File);
+        dates.push_back(FormatDateTime(row.Began));
+        others.push_back(dates.back() + "\t" + row.Entry.Execution);
+    }
+    const std::vector<wxString> names = ShownListNames(paths, others);
+    size_t index = 0;
     for (const LogHistoryRow& row : m_History.Rows()) {
         wxVector<wxVariant> cells;
-        cells.push_back(wxVariant(FormatDateTime(row.Began)));
+        cells.push_back(wxVariant(dates[index]));
         // The record keeps the words of the language it was written in.
         cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
         cells.push_back(wxVariant(ShownStoredDuration(row.Entry.Duration)));
         cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
-        cells.push_back(wxVariant(row.Entry.File));
+        cells.push_back(PathCell(row.Entry.File, names[index++]));
         m_List->AppendItem(cells);
     }
     m_List->Thaw();
     RefitListToRows(m_List, kLogColumnFits);
-    WidenForPaths();
+    // The toolkit reports the fitted widths once it has laid the list out again.
+    CallAfter([this] { WidenForPaths(); });
 }
 
 void LogListDialog::WidenForPaths()
@@ -77,10 +87,13 @@ void LogListDialog::WidenForPaths()
     wxDataViewColumn* column = m_List->GetColumn(kLogFileColumn);
     if (!column || !IsShown())
         return;
-    // Wide enough for each file name whole: the cells show no folders (the tooltip does).
+    // Wide enough for each shown name whole: the cells show no folders (the tooltip does).
     int widest = 0;
-    for (int row = 0; row < m_List->GetItemCount(); ++row)
-        widest = std::max(widest, m_List->GetTextExtent(m_List->GetTextValue(row, kLogFileColumn).AfterLast('/')).x);
+    for (int row = 0; row < m_List->GetItemCount(); ++row) {
+        wxVariant value;
+        m_List->GetValue(value, static_cast<unsigned>(row), kLogFileColumn);
+        widest = std::max(widest, m_List->GetTextExtent(ShownOfCell(value)).x);
+    }
     // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
     const int missing =
         widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();

@@ -22,6 +22,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/common/HarbTextEntryDialog.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/windows/BackupChoosers.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/PixelProbe.h"
@@ -211,6 +212,36 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
     EXPECT_EQ(RunModal(closed, [&] { closed.Close(); }), wxID_CANCEL);
     EXPECT_TRUE(closed.m_SelectedBackupPath.empty());
     EXPECT_TRUE(closed.m_SelectedSnapshotType.empty());
+}
+
+// Backups of one job made in one minute read alike in the date column: their files, named
+// as the backup list names them, tell them apart, and the chosen row's path is the stored one.
+TEST(SnapshotChooserTest, BackupsMadeInOneMinuteReadApartByTheirFiles)
+{
+    SnapshotMap versions;
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 4)] = {"/d/Photos/_fPhotos_25-12-2026-14-21-04.zip", "Full",
+                                                                  "No Notes Saved"};
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 40)] = {"/d/Photos/_fPhotos_25-12-2026-14-21-40.zip", "Full",
+                                                                   "No Notes Saved"};
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 30, 0)] = {"/d/Photos/_iPhotos_25-12-2026-14-30-00.zip",
+                                                                  "Incremental", "No Notes Saved"};
+    BackupSelectorDialog dialog("t", versions);
+    wxDataViewListCtrl* list = dialog.GetSnapshotList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    const char* shown[] = {"Photos.zip", "Photos (2).zip", "Photos.zip"};
+    for (int row = 0; row < 3; ++row) {
+        wxVariant value;
+        list->GetValue(value, static_cast<unsigned>(row), 3);
+        EXPECT_EQ(ShownOfCell(value), shown[row]) << row;
+    }
+    const int result = RunModal(dialog, [&] {
+        gui::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 10s);
+        list->SelectRow(1);
+        dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        Click(dialog.GetRestoreButton());
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.m_SelectedBackupPath, "/d/Photos/_fPhotos_25-12-2026-14-21-40.zip");
 }
 
 // The "Create ... backup?" question: ticks "Don't show this again." when asked to.

@@ -16,9 +16,11 @@
 #include <wx/dcmemory.h>
 
 #include <wx/dataview.h>
+#include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/listbook.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
@@ -33,6 +35,7 @@
 #include "core/restore/SnapshotPrompts.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/WrappedTextRenderer.h"
@@ -79,7 +82,7 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
     }
     // A path cell shows only its file's shown name.
     const bool name = dynamic_cast<PathRenderer*>(list->GetColumn(column)->GetRenderer()) != nullptr;
-    return list->GetTextExtent(name ? ShownStoredName(text) : text).x + icon + kCellMargins;
+    return list->GetTextExtent(name ? ShownOfCell(value) : text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable
@@ -179,11 +182,11 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name as a user reads it (ShownStoredName: no kind's
-// letter, no underscores, the date and time in the interface's form), whole or cut in its
-// middle: its end (the time of day, at least its minutes and seconds in a narrow cell) and,
-// where they fit beside it, its first letters (the job's title) stay in view, so no two rows
-// look alike.
+// A path column shows each row's file name as a user reads it beside the row's date
+// (ShownListName: no folder, no kind's letter, no underscores, no time stamp that would say
+// again what the date column says), whole where it fits and else cut in its middle: its end
+// (the extension) and, where they fit beside it, its first letters (the job's title) stay in
+// view. No two rows read alike in all their cells.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -191,31 +194,39 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
     const int width = list->GetColumn(column)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
     std::set<wxString> seen;
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        wxString path;
-        CellNeed(list, row, column, path);
-        const wxString shown = PathRenderer::ShownName(path, dc, width);
+        wxVariant value;
+        list->GetValue(value, row, column);
+        const wxString path = value.GetString();
+        const wxString name = ShownOfCell(value);
+        const wxString shown = PathRenderer::FitName(name, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        const wxString whole = ShownStoredName(path);
-        EXPECT_FALSE(whole.Contains("_")) << "a stored name shows raw";
-        // Cut, a name leaves out its date (shown beside it) first.
-        const wxString name = dc.GetTextExtent(whole).x <= width ? whole : ShownStoredName(path, false);
+        // Its file's name, or that name numbered among rows alike: "Family Photos (2).zip".
+        wxString unnumbered = name;
+        const size_t open = name.rfind(" (");
+        const size_t close = open == wxString::npos ? wxString::npos : name.find(')', open);
+        long place = 0;
+        if (close != wxString::npos && name.Mid(open + 2, close - open - 2).ToLong(&place) && place > 1)
+            unnumbered = name.Left(open) + name.Mid(close + 1);
+        EXPECT_EQ(unnumbered, ShownListName(path)) << "the row holds another file's name";
+        wxString others;
+        for (unsigned other = 0; other < list->GetColumnCount(); ++other)
+            if (other != column)
+                others << CellText(list, row, static_cast<int>(other)) << "\t";
+        EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
+        EXPECT_FALSE(name.Contains(":")) << "the name repeats the row's time";
+        EXPECT_FALSE(name.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         const wxString cut = wxString::FromUTF8("\u2026");
-        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
-        if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
-            EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
+        const wxString start = name.Left(PathRenderer::kStartLetters) + cut, end = PathRenderer::NameEnd(name);
+        if (dc.GetTextExtent(start + end).x <= width) {
+            EXPECT_TRUE(shown.EndsWith(end)) << "the file name's number or extension is cut";
+            EXPECT_TRUE(shown.StartsWith(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
-        const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
-        // Too narrow for a readable start of the title beside the time, the time shows alone.
-        const bool timeAlone = shown == wxString(name.AfterLast(',')).Trim(false);
-        if (!timeAlone && dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
-            EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
-        }
-        EXPECT_FALSE(shown.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         if (dc.GetTextExtent(name).x <= width) {
             EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
-        EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
+        EXPECT_TRUE(seen.insert(others + shown).second)
+            << "two rows read alike";
     }
 }
 
@@ -604,7 +615,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     // and the start of its second ("Completed Suc…"; in German its first word) before the report
     // gets more than its ends; the types of different tests do not look alike. Beside a job
     // pane `sash` pixels wide, with no sideways scrolling. In German every type is shown in
-    // German, the ones tested in English too, and with `timeOfDay` each report keeps its hour.
+    // German, the ones tested in English too, and with `timeOfDay` each report keeps its end.
     const auto checkTests = [&](bool german, int sash = 306, bool timeOfDay = false) {
         const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
                                           [](const auto& c) { return std::string(c.name) == "tests"; });
@@ -671,11 +682,11 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             dc.SetFont(list->GetFont());
             const int room = list->GetColumn(2)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
             for (int row = 0; row < list->GetItemCount(); ++row) {
-                wxString report;
-                CellNeed(list, row, 2, report);
-                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room)
-                                .EndsWith(ShownStoredName(report, false).Right(PathRenderer::kEndLetters)))
-                    << "the report \"" << report << "\" loses its hour in " << room << " px";
+                wxVariant report;
+                list->GetValue(report, row, 2);
+                EXPECT_TRUE(PathRenderer::FitName(ShownOfCell(report), dc, room)
+                                .EndsWith(PathRenderer::NameEnd(ShownOfCell(report))))
+                    << "the report \"" << report.GetString() << "\" loses its end in " << room << " px";
             }
         }
         for (int row = 0; row < list->GetItemCount(); ++row) {
@@ -790,6 +801,35 @@ TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
 
 // A path cut to its cell keeps its file name whole and, before it, as many of the folders
 // nearest the file as fit whole: the first folders (a temporary or mount folder) go first.
+// A shown name too wide for its cell keeps its title's start and, whole, its number and
+// extension; the end alone where the title's first letters do not fit beside it.
+TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxClientDC dc(frame);
+    dc.SetFont(frame->GetFont());
+    const wxString cut = wxString::FromUTF8("\u2026");
+    const struct {
+        const char* name;
+        wxString end;
+        wxString room;  // the text whose width the cell has
+        wxString shown;
+    } cases[] = {
+        {"Family Photos.pdf", ".pdf", "Family Photos.pdf", "Family Photos.pdf"},
+        {"Family Photos.pdf", ".pdf", "Family Ph" + cut + ".pdf", "Family Ph" + cut + ".pdf"},
+        {"Family Photos (2).zip", " (2).zip", "Family" + cut + " (2).zip", "Family" + cut + " (2).zip"},
+        {"Music.zip.aes", ".zip.aes", "Mu" + cut + ".zip.aes", "Mu" + cut + ".zip.aes"},
+        {"Dr. Who (12).zip", " (12).zip", "Dr." + cut + " (12).zip", "Dr." + cut + " (12).zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room.utf8_string());
+        EXPECT_EQ(PathRenderer::NameEnd(c.name), c.end);
+        EXPECT_EQ(PathRenderer::FitName(c.name, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
+    }
+    EXPECT_EQ(PathRenderer::NameEnd("notes"), "");
+}
+
 TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
 {
     HarbellFrame* frame = gui::Frame();
@@ -1065,4 +1105,87 @@ TEST(ListColumnsTest, ColumnsKeepAGutterAfterTheirTextWhereTheListHasRoom)
         for (unsigned column = 0; column < 3; ++column)
             EXPECT_GE(narrow.Gutter(column), narrow.List->FromDIP(kCellMargins) / 2) << "column " << column << " cut";
     }
+}
+
+// A dialog's list fitted to its rows before it is ever shown, then deleted unshown: a fit
+// of any kind, on an icon-and-text column as on a text one, leaves nothing behind that runs
+// or is freed after the list is gone (the sanitized build checks the heap).
+TEST(ListColumnsTest, AListFittedInADialogNeverShownGoesWithIt)
+{
+    const CellFit kFits[] = {CellFit::Whole, CellFit::WholeFirst, CellFit::CutEnd, CellFit::CutMiddle};
+    for (const CellFit fit : kFits) {
+        for (const bool icon : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "fit " << static_cast<int>(fit) << (icon ? ", icon and text" : ""));
+            auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "unshown");
+            auto* list = new wxDataViewListCtrl(dialog, wxID_ANY, wxDefaultPosition, wxSize(500, 250));
+            if (icon)
+                list->AppendIconTextColumn("Backup file", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                           wxDATAVIEW_COL_RESIZABLE);
+            else
+                list->AppendTextColumn("Backup file", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                       wxDATAVIEW_COL_RESIZABLE);
+            list->AppendTextColumn("Type", wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(list, 1, wxEXPAND);
+            dialog->SetSizerAndFit(sizer);
+            FitListToRows(list, {fit, CellFit::Whole});
+            for (const char* name : {"   Family Photos and the Letters of Every Year.zip", "   Music Full Backup.zip"}) {
+                wxVector<wxVariant> row;
+                row.push_back(icon ? IconText(name, LoadAppFrameBitmap("ImportBackupOk")) : wxVariant(name));
+                row.push_back(wxVariant("Full Backup Test"));
+                list->AppendItem(row);
+                RefitListToRows(list, {fit, CellFit::Whole});
+            }
+            dialog->SetSize(wxSize(420, 300));
+            delete dialog;
+            gui::Settle();
+        }
+    }
+}
+
+// Where a narrower gutter lets every value show whole, no value is cut to keep the wider one.
+TEST(ListColumnsTest, GuttersNarrowBeforeAValueIsCut)
+{
+    int checked = 0;
+    for (int width = 480; width <= 760; width += 8) {
+        SCOPED_TRACE(::testing::Message() << "frame " << width);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "gutters", wxPoint(40, 40), wxSize(width, 300));
+        auto* list = new wxDataViewListCtrl(frame, wxID_ANY);
+        for (const char* title : {"Type", "Date", "Result", "Description"})
+            list->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, 60, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        for (const char* description : {"Copy of letters and household papers", "Letters"}) {
+            wxVector<wxVariant> cells;
+            cells.push_back(wxVariant("Incremental"));
+            cells.push_back(wxVariant("25/12/2026 - 07:58 AM"));
+            cells.push_back(wxVariant("Completed"));
+            cells.push_back(wxVariant(description));
+            list->AppendItem(cells);
+        }
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(list, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        gui::Settle();
+        FitListColumns(list, {}, ListContents(list, {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::CutEnd}));
+        gui::Settle();
+        // Every value whole, within the list's frame, with a gutter of half a letter after each
+        // but the last.
+        int whole = list->FromDIP(4) - list->FromDIP(7);
+        std::vector<int> widest(4, 0);
+        for (unsigned column = 0; column < 4; ++column) {
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                wxString text;
+                widest[column] = std::max(widest[column], CellNeed(list, row, column, text));
+            }
+            whole += widest[column] + list->FromDIP(7);
+        }
+        if (whole <= list->GetClientSize().x) {
+            ++checked;
+            for (unsigned column = 0; column < 4; ++column)
+                EXPECT_GE(list->GetColumn(column)->GetWidth(), widest[column]) << "column " << column << " cut";
+        }
+        frame->Destroy();
+        gui::Settle();
+    }
+    EXPECT_GT(checked, 0);
 }

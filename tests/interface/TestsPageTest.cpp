@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include <wx/dataview.h>
 #include <wx/filename.h>
@@ -25,6 +26,7 @@
 #include "interface/pages/TestsPage.h"
 #include "interface/progress/TestDialog.h"
 #include "interface/windows/ImportBackupsDialog.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/windows/LogListDialog.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
@@ -387,6 +389,61 @@ TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
                         "05.03.2026, 18:45 | Wiederherstellung: Vollsicherung | 1 s | Fehlgeschlagen",
                         "05.03.2026, 18:50 | Restauration compl\xC3\xA8te | 1 s | Termin\xC3\xA9",
                     }));
+    history->Destroy();
+    gui::Settle();
+}
+
+// The history names each run's log as a file beside the run's own date, without the time
+// stamp and run name its stored name holds; two runs alike in one minute are numbered. The
+// window keeps its width for names that fit it; the stored path stays each row's text.
+TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileAndKeepsItsWidth)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    Job job;
+    job.Title = "Long Log Names";
+    const struct {
+        const char* began;
+        const char* name;
+        const char* file;
+        const char* shown;
+    } records[] = {
+        {"2026-03-06-18:34:05", "Full Backup Creation",
+         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_05.pdf", "Long Log Names.pdf"},
+        {"2026-03-06-18:34:40", "Full Backup Creation",
+         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_40.pdf", "Long Log Names (2).pdf"},
+        {"2026-03-06-18:34:50", "Full Backup Restore",
+         "Long_Log_Names_Full_Backup_Restore_2026-03-06-18_34_50.pdf", "Long Log Names.pdf"},
+    };
+    std::vector<wxString> paths;
+    for (const auto& record : records) {
+        const fs::path log = gui::GetFixture().Root / "history-long-names" / record.file;
+        WriteFile(log, "%PDF");
+        paths.push_back(FromFsPath(log));
+        RecentLogEntry entry{job.Title, record.began, record.name, "00:00:01", "Completed Successfully", paths.back(),
+                             {}};
+        ASSERT_TRUE(RecentLogs::AppendBackupEntry(entry));
+    }
+    auto* history = new LogListDialog(frame, job, nullptr);
+    history->Show();
+    gui::Settle();
+    const int width = history->GetSize().x;
+    history->ShowDays(wxDateTime(6, wxDateTime::Mar, 2026), wxDateTime(6, wxDateTime::Mar, 2026));
+    gui::Settle();
+    wxDataViewListCtrl* list = history->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    std::map<wxString, wxString> shown;  // by path
+    int widest = 0;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, static_cast<unsigned>(row), 4);
+        shown[value.GetString()] = ShownOfCell(value);
+        widest = std::max(widest, list->GetTextExtent(ShownOfCell(value)).x);
+    }
+    for (size_t index = 0; index < paths.size(); ++index)
+        EXPECT_EQ(shown[paths[index]], records[index].shown) << records[index].file;
+    EXPECT_GE(list->GetColumn(4)->GetWidth(), widest) << "a log's name is cut";
+    EXPECT_EQ(history->GetSize().x, width) << "the window widened for names its cells do not show";
     history->Destroy();
     gui::Settle();
 }

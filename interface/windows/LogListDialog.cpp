@@ -18,6 +18,7 @@
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/ReportOpening.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplyAccentBackground(m_CloseButton);
     m_RangeField->SetBackgroundColour(GetBackgroundColour());
     ShowPathTips(m_List);
+    // Opens on today, the range the selector opens on, with its rows.
+    const DateRange today = DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now());
+    ShowDays(today.GetFirstDay(), today.GetLastDay());
     Refresh();
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();

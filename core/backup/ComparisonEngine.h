@@ -287,8 +287,8 @@ private:
     std::unique_ptr<BackupInfoWriter> m_InfoWriter;
 
     std::vector<char> m_NewBlock;
-    const PreviousFile* m_ComparedParent = nullptr;  // the parent version CompareFile handles
     std::vector<char> m_OldBlock;
+    const PreviousFile* m_ComparedParent = nullptr;  // the parent version CompareFile handles
     std::unique_ptr<BlockPatchWriter> m_PatchWriter;  // made with the staging folder
     wxString m_BackupPath;
 };

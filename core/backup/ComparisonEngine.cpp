@@ -565,7 +565,7 @@ std::optional<wxString> ComparisonEngine::ListArchive()
 bool ComparisonEngine::CompareFiles()
 {
     ChangeSpill& spill = *m_Spill;
-    // One that cannot be opened fails the run, with its line, once everything is compared.
+    // One that cannot be opened is left out with a warning; the others are still backed up.
     const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
     m_InfoWriter = std::make_unique<BackupInfoWriter>();
     m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);
@@ -761,6 +761,11 @@ void ComparisonEngine::PrecompareFiles(ComparePool& pool, std::vector<CurrentFil
 bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)
 {
     current.crc.reset();
+    m_ComparedParent = &previous;
+    struct Forget {
+        const PreviousFile*& parent;
+        ~Forget() { parent = nullptr; }
+    } forget{m_ComparedParent};
     const auto reason = [&comparison]() {
         return comparison.fixedReason ? wxGetTranslation(comparison.fixedReason) : ErrorText(comparison.error);
     };
@@ -787,8 +792,46 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
     case CompareVerdict::CurrentUnreadable:
         break;
     }
-    Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
-    return false;
+    // Left out, not deleted: the chain keeps the parent's version, the last one read.
+    current.crc = ParentChecksum(previous);
+    if (!current.crc) {
+        Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
+        return false;
+    }
+    NotBackedUp(current.relative, reason());
+    return true;
+}
+
+std::optional<uint32_t> ComparisonEngine::ParentChecksum(const PreviousFile& previous) const
+{
+    if (previous.entry != kNoEntry && m_PreviousArchive)
+        return m_PreviousArchive->GetEntry(previous.entry).crc;
+    const std::string path = ToFsBytes(previous.path);
+    const std::optional<ZipEntryFacts> facts = ReadEntryFacts(path);
+    if (!facts)
+        return std::nullopt;
+    Crc32 crc;
+    if (facts->IsLink()) {
+        const std::optional<std::string> target = LinkTarget(path);
+        if (!target)
+            return std::nullopt;
+        crc.Update(target->data(), target->size());
+        return crc.GetValue();
+    }
+    UniqueFd file = OpenForReading(path);
+    const int64_t size = file.Valid() ? RegularFileSize(file.Get()) : -1;
+    if (size < 0)
+        return std::nullopt;
+    std::vector<char> buffer(kPatchBlockSize);
+    for (uint64_t offset = 0; offset < static_cast<uint64_t>(size);) {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), static_cast<uint64_t>(size) - offset));
+        if (!ReadExactly(file.Get(), buffer.data(), chunk, offset))
+            return std::nullopt;
+        crc.Update(buffer.data(), chunk);
+        offset += chunk;
+    }
+    return crc.GetValue();
 }
 
 // Runs on any thread: it reads the engine's lists and archive and writes nothing but
@@ -1321,12 +1364,19 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const 
             MarkFileDeleted(current.relative);
         return true;
     case StoreResult::SourceUnreadable:
-        Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
-        return false;
+        // Left out: a new file is not in the chain, a parent's version stays in it.
+        current.crc.reset();
+        if (modified && m_ComparedParent)
+            current.crc = ParentChecksum(*m_ComparedParent);
+        if (modified && !current.crc)
+            break;
+        NotBackedUp(current.relative, reason());
+        return true;
     case StoreResult::StagingFailed:
-        break;
+        Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative, reason()));
+        return false;
     }
-    Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative, reason()));
+    Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
     return false;
 }
 

@@ -218,6 +218,8 @@ private:
     // staging folder, unless `copied` holds that copy made already; false when that fails
     // the run.
     bool MarkFileAdded(CurrentFile& current, bool modified, const StagedCopy* copied = nullptr);
+    // The CRC-32 of the parent's version of a file; none when it cannot be read.
+    std::optional<uint32_t> ParentChecksum(const PreviousFile& previous) const;
     void MarkFileDeleted(const wxString& relative);
     void MarkFolderAdded(const wxString& relative);
     void MarkFolderDeleted(const wxString& relative);
@@ -286,6 +288,7 @@ private:
 
     std::vector<char> m_NewBlock;
     std::vector<char> m_OldBlock;
+    const PreviousFile* m_ComparedParent = nullptr;  // the parent version CompareFile handles
     std::unique_ptr<BlockPatchWriter> m_PatchWriter;  // made with the staging folder
     wxString m_BackupPath;
 };

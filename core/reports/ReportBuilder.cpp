@@ -385,8 +385,6 @@ wxString ReportBuilder::BuildActivityReport() const
 
     int counts[4] = {}, failures[4] = {}, total = 0;
     for (const Job& job : m_Jobs) {
-        if (job.Backups.empty())
-            continue;
         for (const auto& [operation, time] : job.FailedBackups) {
             // A failed run counts only inside the date range, like the backups it is compared with.
             if (range.HasDateRange() && !range.InRange(ParseFailureTime(time)))

@@ -1,5 +1,8 @@
 // The worker side of a snapshot: the chosen version of one file rebuilt and saved.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <wx/filename.h>
@@ -64,8 +67,16 @@ bool SaveRebuilt(const wxString& source, const wxString& target)
     fs::create_symlink(link, partial, error);
     if (error)
         return false;
-    fs::rename(partial, to, error);
-    if (error) {
+    // The link keeps its own time, not that of its making.
+    struct stat facts {};
+    bool timed = ::lstat(from.c_str(), &facts) == 0;
+    if (timed) {
+        const struct timespec times[2] = {facts.st_atim, facts.st_mtim};
+        timed = ::utimensat(AT_FDCWD, partial.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    if (timed)
+        fs::rename(partial, to, error);
+    if (!timed || error) {
         std::error_code ignored;
         fs::remove(partial, ignored);
         return false;

@@ -19,6 +19,7 @@
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/ReportOpening.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplyAccentBackground(m_CloseButton);
     m_RangeField->SetBackgroundColour(GetBackgroundColour());
     ShowPathTips(m_List);
+    // Opens on today, the range the selector opens on, with its rows.
+    const DateRange today = DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now());
+    ShowDays(today.GetFirstDay(), today.GetLastDay());
     Refresh();
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();

@@ -6,7 +6,7 @@
 #include "interface/windows/LogListDialogBase.h"
 
 // The job history: the runs of one job that its recent-logs list records, for the range
-// the user picks (empty until a range is chosen), with open, delete one and delete all.
+// the user picks (today until another range is chosen), with open, delete one and delete all.
 // Modeless; several may be open. GUI thread only.
 class LogListDialog final : public LogListDialogBase {
 public:
@@ -43,6 +43,6 @@ private:
 
     Job m_Job;
     LogHistory m_History;
-    DateRange m_Range;  // all time until the user picks days
+    DateRange m_Range;  // today until the user picks days
     RangeChooser m_ChooseRange;
 };

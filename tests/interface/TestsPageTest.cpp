@@ -28,6 +28,7 @@
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/windows/LogListDialog.h"
+#include "platform/Clock.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -313,14 +314,17 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
                        FromFsPath(older), {}};
     ASSERT_TRUE(RecentLogs::AppendBackupEntry(old));
 
-    wxDateTime today = wxDateTime::Now();
+    wxDateTime today = Clock::Get().Now();
     auto* history = new LogListDialog(frame, job, [&](wxDateTime& first, wxDateTime& last) {
         first = today;
         last = today;
         return true;
     });
     history->Show();
-    EXPECT_EQ(history->GetList()->GetItemCount(), 0) << "nothing until a range is chosen";
+    gui::Settle();
+    // It opens on today with today's runs, before any range is chosen.
+    EXPECT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
+    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today));
     wxCommandEvent click(wxEVT_TOOL, LogListDialogBase::kDateRangeTool);
     history->GetToolBar()->ProcessWindowEvent(click);
     gui::Settle();

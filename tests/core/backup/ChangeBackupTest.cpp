@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -164,6 +165,19 @@ private:
 
 class ChangeBackupTest : public ChangeBackupFixture {
 protected:
+    // Runs `kind` as a user who cannot open a file at mode 000; nothing when `locked` can
+    // be opened all the same.
+    std::optional<RunOutcome> RunUnableToRead(ActivityType kind, const fs::path& locked)
+    {
+        ScopedNoPermissionOverride asAnyUser;
+        const int opened = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened >= 0) {
+            ::close(opened);
+            return std::nullopt;
+        }
+        return Run(kind);
+    }
+
     // A tree with a file for every kind of change the script below makes.
     void WriteStartTree()
     {
@@ -871,32 +885,65 @@ TEST_F(ChangeBackupTest, ADamagedParentEntryFailsTheRun)
     }
 }
 
+// A file that cannot be read is left out with a warning, not marked deleted, and
+// everything else is backed up: the chain keeps the parent's version, the last one read.
+// A link to it is stored as a link all the same; a new file that cannot be read is not
+// listed as added.
+TEST_F(ChangeBackupTest, AnUnreadableSourceFileIsLeftOutWithAWarning)
+{
+    ListDocs();
+    WriteFile(m_source / "fine.txt", "fine");
+    WriteFile(m_source / "was readable.txt", "read by anyone for the full backup");
+    fs::create_symlink("was readable.txt", m_source / "was readable.lnk");
+    Made(ActivityType::Full);
+    fs::permissions(m_source / "was readable.txt", fs::perms::none);
+    WriteFile(m_source / "fine.txt", "changed since the full backup");
+    WriteUnreadableFile(m_source / "newlocked.txt");
+    fs::create_symlink("newlocked.txt", m_source / "newlocked.lnk");
+    TreeDigest expected = Digest(m_source);
+    expected.erase("newlocked.txt");
+
+    for (ActivityType kind : {ActivityType::Differential, ActivityType::Incremental, ActivityType::Incremental}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::optional<RunOutcome> run = RunUnableToRead(kind, m_source / "newlocked.txt");
+        if (!run)
+            GTEST_SKIP() << "a file at mode 000 can still be read here";
+        const std::string words = kind == ActivityType::Differential ? "since the last full backup" : "since the last backup";
+        EXPECT_EQ(run->status, "Completed with Warnings") << Joined(run->shown);
+        ASSERT_FALSE(run->backup.empty()) << Joined(run->shown);
+        EXPECT_EQ(run->result.warnings, 2);
+        for (const std::string name : {"was readable.txt", "newlocked.txt"}) {
+            EXPECT_EQ(CountLinesStartingWith(run->shown, "Warning: File not backed up: \"" + name + "\"."), 1)
+                << Joined(run->shown);
+            EXPECT_EQ(CountLinesStartingWith(run->lines, "File deleted " + words + ": \"" + name + "\""), 0);
+            EXPECT_EQ(CountLinesStartingWith(run->lines, "File added " + words + ": \"" + name + "\""), 0);
+        }
+        EXPECT_EQ(CountLinesStartingWith(run->shown, "Error:"), 0) << Joined(run->shown);
+        if (kind == ActivityType::Differential)
+            EXPECT_TRUE(HasLine(run->lines, "File added " + words + ": \"newlocked.lnk\"")) << Joined(run->lines);
+        const std::optional<TreeDigest> rebuilt = Rebuilt(run->backup);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(*rebuilt, expected);
+    }
+}
+
 // A file that cannot be read is never taken as unchanged, even when its size, mode and
-// time are those of the last backup: the run fails with a shown line and records nothing.
-TEST_F(ChangeBackupTest, AnUnreadableSourceFileFailsTheRun)
+// time are those of the last backup: it is warned of and keeps the parent's version.
+TEST_F(ChangeBackupTest, AnUnreadableFileWithTheParentsFactsIsWarnedOf)
 {
     ListDocs();
     WriteUnreadableFile(m_source / "locked.txt", "read by root for the full backup");
     WriteFile(m_source / "fine.txt", "fine");
     Made(ActivityType::Full);
-
-    ScopedNoPermissionOverride asAnyUser;
-    for (ActivityType kind : {ActivityType::Differential, ActivityType::Incremental}) {
-        const RunOutcome run = Run(kind);
-        EXPECT_EQ(run.status, "Failed");
-        EXPECT_TRUE(run.backup.empty());
-        bool shown = false;
-        for (const std::string& line : run.shown)
-            shown = shown || line.rfind("Error: Could not read \"locked.txt\".", 0) == 0;
-        EXPECT_TRUE(shown) << Joined(run.shown);
-    }
-    // Also when the file is new.
-    fs::remove(m_source / "locked.txt");
-    WriteUnreadableFile(m_source / "newlocked.txt");
-    const RunOutcome run = Run(ActivityType::Incremental);
-    EXPECT_EQ(run.status, "Failed");
-    EXPECT_TRUE(run.backup.empty());
-    EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
+    const std::optional<RunOutcome> run = RunUnableToRead(ActivityType::Differential, m_source / "locked.txt");
+    if (!run)
+        GTEST_SKIP() << "a file at mode 000 can still be read here";
+    EXPECT_EQ(run->status, "Completed with Warnings") << Joined(run->shown);
+    EXPECT_EQ(CountLinesStartingWith(run->shown, "Warning: File not backed up: \"locked.txt\"."), 1)
+        << Joined(run->shown);
+    const std::optional<TreeDigest> rebuilt = Rebuilt(run->backup);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(*rebuilt, Digest(m_source));
 }
 
 // A link to nothing among the sources is a link like any other: it is stored as one,

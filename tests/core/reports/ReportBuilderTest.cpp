@@ -223,17 +223,44 @@ TEST_F(ReportBuilderTest, ActivityCountsSuccessRatesAndShares)
 TEST_F(ReportBuilderTest, ActivityDetails)
 {
     ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
-    // Failures of a job without backups lower nothing; Full and Mirror share one colour.
+    // Failures of a job without backups count like any other; Full and Mirror share one colour.
     Job failing = MakeJob("Failing", {});
     failing.FailedBackups = {{"Full Backup Creation", "2024-09-10-08:00:00"}};
     const std::string page(ReportBuilder({MakeJob("J", {{At(2024, 1, 1), "Full", 1}}), failing}, "A")
                                .BuildActivityReport()
                                .utf8_str());
-    EXPECT_NE(page.find("Full</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>100"),
+    EXPECT_NE(page.find("Full</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50"),
               std::string::npos);
     EXPECT_NE(page.find("value : 1.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Full'"), std::string::npos);
     EXPECT_NE(page.find("value : 0.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Mirror'"), std::string::npos);
     EXPECT_NE(page.find("body { font-size: 120%; }"), std::string::npos);
+}
+
+// Every ticked job's failed runs count against its kind, also those of a job whose only
+// run failed; a job left unticked counts nothing.
+TEST_F(ReportBuilderTest, FailuresOfEveryTickedJobCount)
+{
+    Job good = MakeJob("Good", {{At(2024, 1, 1), "Full", 1},
+                                {At(2024, 1, 2), "Full", 1},
+                                {At(2024, 1, 3), "Full", 1},
+                                {At(2024, 1, 4), "Full", 1}});
+    good.FailedBackups = {{"Full Backup Creation", "2024-01-05-08:00:00"}};
+    Job failedOnce = MakeJob("Disk full", {});
+    failedOnce.FailedBackups = {{"Full Backup Creation", "2024-01-06-08:00:00"}};
+    const struct {
+        std::vector<Job> ticked;
+        const char* fullRow;
+    } cases[] = {
+        {{good, failedOnce}, "4</td>\n    <td class='text-right' nowrap>67</td>"},
+        {{good}, "4</td>\n    <td class='text-right' nowrap>80</td>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticked.size());
+        const std::string page(ReportBuilder(c.ticked, "A").BuildActivityReport().utf8_str());
+        EXPECT_NE(page.find(std::string("<td class='text-left'>Full</td>\n    <td class='text-right' nowrap>") + c.fullRow),
+                  std::string::npos)
+            << page;
+    }
 }
 
 // A failed run is stored under its name in the interface language of its day; in German

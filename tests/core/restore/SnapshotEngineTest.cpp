@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/restore/ScriptedSnapshotPrompts.h"
@@ -182,6 +185,43 @@ TEST_F(SnapshotTest, AFileAddedAndDeletedInTheChainExistsOnlyInBetween)
         EXPECT_EQ(m_observer.Missing(), std::vector<std::string>{"Docs"}) << "the job reads Failed";
         ASSERT_FALSE(Notifications().empty());
         EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: under 1 s.");
+    }
+}
+
+// A link comes back as a link to its stored target with its stored time, from a full
+// backup and from a later link of the chain alike.
+TEST_F(SnapshotTest, ALinkKeepsItsTargetAndTime)
+{
+    ListJob({"Docs"});
+    const fs::path link = Sources() / "Docs" / "current";
+    WriteFile(Sources() / "Docs" / "keep.txt", "kept");
+    const struct {
+        const char* target;
+        time_t mtime;
+        ActivityType kind;
+    } versions[] = {
+        {"keep.txt", 1500000000, ActivityType::Full},
+        {"elsewhere.txt", 1600000000, ActivityType::Incremental},
+    };
+    std::vector<wxString> backups;
+    for (const auto& v : versions) {
+        fs::remove(link);
+        fs::create_symlink(v.target, link);
+        const struct timespec times[2] = {{v.mtime, 0}, {v.mtime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        backups.push_back(Backup(v.kind));
+        ASSERT_FALSE(backups.back().empty());
+    }
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        SCOPED_TRACE(versions[i].target);
+        const fs::path saved = Out() / ("link" + std::to_string(i));
+        Snapshot(link, backups[i], saved);
+        EXPECT_EQ(Ended().status, OperationStatus::Successful) << Utf8(Ended().problem);
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saved)));
+        EXPECT_EQ(fs::read_symlink(saved), versions[i].target);
+        struct stat facts {};
+        ASSERT_EQ(::lstat(saved.c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mtime, versions[i].mtime);
     }
 }
 

@@ -94,7 +94,8 @@ private:
     void ResetDisplay();
     void Reset();
     void Schedule();  // starts the repaint timer when updates wait
-    void MarkFinished();
+    // The run is over: its outcome, its counts and Close; View report once `logSaved`.
+    void MarkFinished(bool logSaved);
     void ShowRunning();
     void ShowDetail(const wxString& text);
     void ShowPercent();

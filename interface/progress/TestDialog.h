@@ -12,7 +12,8 @@ class wxDataViewListCtrl;
 class wxGauge;
 
 // The window that follows one job's backup test: header rows, one row per tested file
-// (success or error icon; passed files up to a cap, failed ones always), the elapsed
+// (success or error icon; passed files up to a cap, failed ones always; the line that tells
+// how the test went takes the outcome's mark at the end, the log's own steps none), the elapsed
 // time, and after the test a 60-second hide countdown. The test's texts for the task
 // log are kept by the test's run (TestRunLog). The window learns that its test ended
 // when the run's log saver is done (MarkLogSaved) while the job's test log names a task

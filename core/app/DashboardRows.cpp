@@ -38,6 +38,16 @@ wxString TypeIconName(const wxString& type)
     return {};
 }
 
+// When the job's next activity comes: a date by the calendar's picture, an event (power
+// resuming, the system's start) by the events' picture, as the job list marks such jobs.
+DashboardCell WhenCell(const Job& job, const wxDateTime& now)
+{
+    const wxString text = job.GetNextActivityText(now);
+    const wxDateTime next = job.GetNextActivityTime(now);
+    const bool dated = next.IsValid() && text == FormatDateTime(next);
+    return {dated ? "Time" : "EventLinked", kBlanks + text};
+}
+
 DashboardCell JobCell(const Job& job)
 {
     return {JobIconName(job.JobDataType), kBlanks + job.Title};
@@ -60,7 +70,7 @@ DashboardRows BuildDashboardRows(const std::vector<Job>& jobs, const std::vector
         // A job that will start nothing on its own (its schedules' runs all past) is not upcoming.
         if (job.GetLoadedStatus(now) != JobStatus::Manual) {
             const ActivityType next = job.GetUpcomingActivityType(now);
-            const DashboardCell when{"Time", kBlanks + job.GetNextActivityText(now)};
+            const DashboardCell when = WhenCell(job, now);
             if (next == ActivityType::Test) {
                 const wxString test = job.GetActiveTestSchedule().TestAllAvailable ? "Test All" : "Test Last";
                 rows.UpcomingTests.push_back({{"TestBackup", test}, JobCell(job), when});

@@ -42,13 +42,11 @@ JobPropertiesDialog::JobPropertiesDialog(wxWindow* parent, const Job& job)
     wxPropertyGrid* grid = m_propertyGrid->GetGrid();
     grid->SetCaptionTextColour(*wxBLACK);
     grid->SetMarginColour(accent);
-    grid->SetCaptionBackgroundColour(accent);
     grid->SetLineColour(accent);
     for (wxPGProperty* row : m_Rows)
         row->SetFlagRecursively(wxPG_PROP_READONLY, true);
-    // The caption row reads as the table's heading, one band over both cells, not as a row
-    // whose value is missing.
-    m_propJob->SetBackgroundColour(accent.ChangeLightness(175), 0);
+    // The caption band is lighter than the accent of the lines, so its label reads.
+    grid->SetCaptionBackgroundColour(accent.ChangeLightness(175));
     m_propertyGrid->Thaw();
     FillFromJob(job);
 }

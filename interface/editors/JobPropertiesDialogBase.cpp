@@ -76,7 +76,8 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     wxPropertyGrid* grid = m_propertyGrid->GetGrid();
     grid->SetFont(UiFont(11));
     m_propertyGrid->AddPage();
-    m_propJob = m_propertyGrid->Append(new wxStringProperty(wxGetTranslation("Job Properties"), "Job Properties"));
+    // The top row heads the table: a caption over both cells, with no value cell left empty.
+    m_propJob = m_propertyGrid->Append(new wxPropertyCategory(wxGetTranslation("Job Properties"), "Job Properties"));
     for (const JobPropertyRow& row : JobPropertyRows(Job()))
         m_Rows.push_back(
             m_propertyGrid->AppendIn(m_propJob, new wxStringProperty(wxGetTranslation(row.Label), row.Label)));

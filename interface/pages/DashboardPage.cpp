@@ -82,8 +82,7 @@ void DashboardPage::Fill(wxDataViewListCtrl* list, const std::vector<DashboardRo
 
 void DashboardPage::FitColumns(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows)
 {
-    if (rows.empty())
-        return;
+    // An empty list's columns are fitted too: to their headings, over the list's width.
     std::vector<ColumnContent> contents(list->GetColumnCount());
     std::map<wxString, int> iconWidths;
     for (const DashboardRow& cells : rows)

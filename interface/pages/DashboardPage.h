@@ -30,7 +30,7 @@ public:
 private:
     void Deliver(unsigned generation, const DashboardRows& rows);
     static void Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText);
-    // Widens the list's columns to what its new rows show, where the list has room.
+    // Widens the list's columns to what its new rows (or, empty, its headings) show, where the list has room.
     void FitColumns(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
 
     HarbellFrame& m_Frame;

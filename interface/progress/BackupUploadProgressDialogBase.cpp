@@ -36,26 +36,27 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     };
 
     m_HeadingText = text(wxString());
+    m_HeadingText->SetFont(m_HeadingText->GetFont().Bold());
     wxBoxSizer* heading = row();
     heading->Add(m_HeadingText, 0, wxALL, 5);
     sizer->Hide(heading);  // shown with the ending's status only: empty it would be a blank band
 
-    wxBoxSizer* percent = row();
-    // xgettext:no-c-format (a sample text, not a format)
-    m_PercentText = text(wxGetTranslation("100% complete"));
-    percent->Add(m_PercentText, 0, wxALL, 5);
-    percent->AddStretchSpacer();
-    m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
-    percent->Add(m_RemainingText, 0, wxALL, 5);
-
+    // The bar with its share beside it, as in the other run windows; what was sent and
+    // the time left under it.
+    wxBoxSizer* bar = row();
     m_Gauge = new wxGauge(this, wxID_ANY, 100);
     m_Gauge->SetValue(10);
-    row()->Add(m_Gauge, 1, wxALL, 5);
+    bar->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // xgettext:no-c-format (a sample text, not a format)
+    m_PercentText = text(wxGetTranslation("100% complete"));
+    bar->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    wxBoxSizer* bytes = row();
-    bytes->AddStretchSpacer();
+    wxBoxSizer* counts = row();
     m_BytesText = text(wxGetTranslation("100 MB uploaded of 100 MB"));
-    bytes->Add(m_BytesText, 0, wxALL, 5);
+    counts->Add(m_BytesText, 0, wxALL, 5);
+    counts->AddStretchSpacer();
+    m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
+    counts->Add(m_RemainingText, 0, wxALL, 5);
 
     wxBoxSizer* button = row();
     button->AddStretchSpacer();

@@ -107,10 +107,10 @@ void ProgressDialog::Apply(RunWindowFeed::Batch batch)
     if (batch.Counts) {
         if (batch.Counts->Range > 0)
             m_Gauge->SetRange(batch.Counts->Range);
-        m_Gauge->SetValue(std::clamp(batch.Counts->Value, 0, m_Gauge->GetRange()));
+        m_Gauge->SetValue(ShownGaugeValue(batch.Counts->Value, m_Gauge->GetRange(), m_Finished));
         ShowPercent();
     }
-    if (batch.Pulse) {
+    if (batch.Pulse && !m_Finished) {
         m_Gauge->Pulse();
         m_PercentText->SetLabel(wxString());
     }
@@ -118,6 +118,9 @@ void ProgressDialog::Apply(RunWindowFeed::Batch batch)
         RestartElapsed();
     if (batch.Withdraw)
         wxDialog::Hide();
+    // The outcome shows as the run ends; its log saver's lines follow as rows.
+    if (batch.End && !m_Finished)
+        MarkFinished(false);
 }
 
 void ProgressDialog::AppendRows(const std::vector<PendingProgress::Row>& rows)
@@ -233,10 +236,10 @@ void ProgressDialog::FlushPending()
     if (batch.Range)
         m_Gauge->SetRange(std::max(1, *batch.Range));
     if (batch.Value)
-        m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
-    if (batch.Pulse)
+        m_Gauge->SetValue(ShownGaugeValue(*batch.Value, m_Gauge->GetRange(), m_Finished));
+    if (batch.Pulse && !m_Finished)
         m_Gauge->Pulse();
-    if (batch.Pulse)
+    if (batch.Pulse && !m_Finished)
         m_PercentText->SetLabel(wxString());
     else if (batch.Range || batch.Value)
         ShowPercent();
@@ -276,11 +279,12 @@ void ProgressDialog::HideTick()
 void ProgressDialog::OnElapsedTimer(wxTimerEvent&) { ElapsedTick(); }
 void ProgressDialog::OnTimer(wxTimerEvent&) { HideTick(); }
 
-void ProgressDialog::MarkFinished()
+void ProgressDialog::MarkFinished(bool logSaved)
 {
     FlushPending();
     const RunLog::Lists lists = RunLog::ListsOf(*CurrentRun());
-    m_ReportPath = lists.TaskLog;
+    // The report opens once its log saver has written it.
+    m_ReportPath = logSaved ? lists.TaskLog : wxString();
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
     const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.End, lists.Summary);
@@ -303,7 +307,7 @@ void ProgressDialog::BeginHideCountdown()
 {
     if (CurrentRun()->TaskLogPath().empty())
         return;
-    MarkFinished();
+    MarkFinished(true);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
     RefitRunWindow(this);
     ShowNewestRow(m_LineList);

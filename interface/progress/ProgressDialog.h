@@ -13,8 +13,9 @@ class wxDataViewListCtrl;
 class wxGauge;
 
 // The window that follows one backup or restore run (Follow). The run keeps its texts for
-// the task log; the window shows the rows, the gauge and the time, and after the run
-// hides itself on a 60-second countdown, then runs the chosen after-completion action.
+// the task log; the window shows the rows, the gauge and the time, the outcome as soon as
+// the run ends (View report once its log is written), and after the log is saved hides
+// itself on a 60-second countdown, then runs the chosen after-completion action.
 // Cancel cancels the run it follows, whatever its job is called by then.
 //
 // GUI thread only. The run's reports come through its feed (RunWindowFeed), the rest of
@@ -94,7 +95,8 @@ private:
     void ResetDisplay();
     void Reset();
     void Schedule();  // starts the repaint timer when updates wait
-    void MarkFinished();
+    // The run is over: its outcome, its counts and Close; View report once `logSaved`.
+    void MarkFinished(bool logSaved);
     void ShowRunning();
     void ShowDetail(const wxString& text);
     void ShowPercent();

@@ -126,6 +126,26 @@ wxString GaugePercent(int value, int range)
     return ShownPercent(static_cast<double>(clamped * 100 / range));
 }
 
+int ShownGaugeValue(int value, int range, bool ended)
+{
+    if (range <= 0)
+        return 0;
+    if (ended)
+        return range;
+    return std::clamp(value, 0, range - 1);
+}
+
+RowIcon TestRowMarks::Added(int row, const wxString& text, std::optional<bool> result)
+{
+    // The log's own steps say nothing about the backup under test.
+    if (text == wxGetTranslation("Saving log.") || text == wxGetTranslation("Log Saved."))
+        return RowIcon::Header;
+    if (result)
+        return *result ? RowIcon::Success : RowIcon::Error;
+    m_OutcomeRow = row;
+    return RowIcon::Header;
+}
+
 void PendingProgress::AddRow(const wxString& text, RowIcon icon) { m_Batch.Rows.push_back({text, icon}); }
 
 void PendingProgress::SetRange(int range)

@@ -62,6 +62,25 @@ RowIcon EndingIcon(RunEnding::Outcome outcome);
 
 // The gauge's percentage, "0%" to "100%"; none for a gauge without a range.
 wxString GaugePercent(int value, int range);
+// Where a run window's gauge stands for a count of `value` of `range`: a run that goes on
+// stops one step short of full, since its last count comes while that item is still being
+// handled; only the run's end fills the gauge.
+int ShownGaugeValue(int value, int range, bool ended);
+
+// A test window's rows: a tested file's row carries its own result, the lines of saving
+// the task log carry no result, and once the test is over its last header row (the line
+// that tells how the test went) carries the test's outcome.
+class TestRowMarks {
+public:
+    void Reset() { m_OutcomeRow.reset(); }
+    // The mark of a row appended as row number `row`; `result` for a result line.
+    RowIcon Added(int row, const wxString& text, std::optional<bool> result);
+    // The row that takes the outcome's mark once the test is over, if any.
+    std::optional<int> OutcomeRow() const { return m_OutcomeRow; }
+
+private:
+    std::optional<int> m_OutcomeRow;
+};
 
 // Updates waiting for the next repaint of a progress window. The logger hands every
 // change over at once; the window applies them in batches a few times a second, so a

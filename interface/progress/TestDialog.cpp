@@ -122,16 +122,25 @@ void TestDialog::Reset()
     m_Pending.Clear();
     m_FlushTimer.Stop();
     m_LineList->DeleteAllItems();
+    m_RowMarks.Reset();
+    m_RowCount = 0;
+    m_RowIcons.clear();
     m_ElapsedSeconds = 0;
     m_ElapsedTimer.Start(kTickMilliseconds);
     ApplyOpacity(255);
     ShowRunning();
 }
 
-void TestDialog::AddRow(const wxString& text, RowIcon icon)
+void TestDialog::AddRow(const wxString& text, std::optional<bool> result)
 {
-    m_Pending.AddRow(text, icon);
+    m_Pending.AddRow(text, m_RowMarks.Added(m_RowCount++, text, result));
     Schedule();
+}
+
+RowIcon TestDialog::GetRowIcon(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_RowIcons.size()) ? m_RowIcons[static_cast<size_t>(row)]
+                                                                   : RowIcon::Header;
 }
 
 void TestDialog::Schedule()
@@ -149,7 +158,7 @@ void TestDialog::FlushPending()
     if (batch.Range)
         m_Gauge->SetRange(std::max(1, *batch.Range));
     if (batch.Value)
-        m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
+        m_Gauge->SetValue(ShownGaugeValue(*batch.Value, m_Gauge->GetRange(), !m_ElapsedTimer.IsRunning()));
     if (batch.Range || batch.Value)
         ShowPercent();
     if (batch.Rows.empty())
@@ -159,6 +168,7 @@ void TestDialog::FlushPending()
         wxVector<wxVariant> values;
         values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
         m_LineList->AppendItem(values);
+        m_RowIcons.push_back(row.Icon);
     }
     m_LineList->Thaw();
     // The newest row stays in sight while the test adds rows.
@@ -184,8 +194,25 @@ void TestDialog::NoteLogSaved()
     ShowDetail(ending.Counts);
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
+    MarkOutcomeRow(EndingIcon(ending.Result));
     RefitRunWindow(this);
     ShowNewestRow(m_LineList);
+}
+
+// The line that tells how the test went shows the outcome's mark.
+void TestDialog::MarkOutcomeRow(RowIcon icon)
+{
+    FlushPending();
+    const std::optional<int> row = m_RowMarks.OutcomeRow();
+    if (!row || *row >= static_cast<int>(m_RowIcons.size()) || icon == RowIcon::Header)
+        return;
+    wxVariant value;
+    m_LineList->GetValue(value, static_cast<unsigned>(*row), 0);
+    wxDataViewIconText was;
+    was << value;
+    const wxDataViewIconText shown(was.GetText(), ProgressRowIcon(icon));
+    m_LineList->SetValue(wxVariant(shown), static_cast<unsigned>(*row), 0);
+    m_RowIcons[static_cast<size_t>(*row)] = icon;
 }
 
 void TestDialog::HideTick()
@@ -246,7 +273,7 @@ void TestDialog::TestWindow::AddHeaderLine(const wxString& text, bool asRow)
 {
     m_Dialog.m_CurrentLine = text;
     if (asRow)
-        m_Dialog.AddRow(text, RowIcon::Header);
+        m_Dialog.AddRow(text, std::nullopt);
     else
         m_Dialog.Schedule();
 }
@@ -265,9 +292,9 @@ void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
     m_Dialog.m_CurrentLine = text;
     const ResultRows::Decision decision = m_Dialog.m_ResultRows.Add(success);
     if (decision.Marker)
-        m_Dialog.AddRow(wxGetTranslation("Testing more files."), RowIcon::Header);
+        m_Dialog.AddRow(wxGetTranslation("Testing more files."), std::nullopt);
     else if (decision.AddRow)
-        m_Dialog.AddRow(text, success ? RowIcon::Success : RowIcon::Error);
+        m_Dialog.AddRow(text, success);
 }
 void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
 bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "core/foundation/TestProgressWindow.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/TestDialogBase.h"
@@ -9,7 +12,8 @@ class wxDataViewListCtrl;
 class wxGauge;
 
 // The window that follows one job's backup test: header rows, one row per tested file
-// (success or error icon; passed files up to a cap, failed ones always), the elapsed
+// (success or error icon; passed files up to a cap, failed ones always; the line that tells
+// how the test went takes the outcome's mark at the end, the log's own steps none), the elapsed
 // time, and after the test a 60-second hide countdown. The test's texts for the task
 // log are kept by the test's run (TestRunLog). The window learns that its test ended
 // when the run's log saver is done (MarkLogSaved) while the job's test log names a task
@@ -36,6 +40,8 @@ public:
     wxGauge* GetGauge() const { return m_Gauge; }
     bool IsHiding() const { return m_HideTimer.IsRunning(); }
     bool IsElapsedTimerRunning() const { return m_ElapsedTimer.IsRunning(); }
+    // The picture a row shows (for the tests).
+    RowIcon GetRowIcon(int row) const;
     void FlushPending();
     void HideTick();
 
@@ -74,9 +80,11 @@ private:
     void Reset();
     void SetBackupPath(const wxString& path);
     void ShowBackupPath();  // in the field's width, cut in the folder so the file name shows
-    void AddRow(const wxString& text, RowIcon icon);
+    // Appends a row as its marks decide; `result` for a result line.
+    void AddRow(const wxString& text, std::optional<bool> result);
     void Schedule();  // starts the repaint timer when updates wait
     void NoteLogSaved();
+    void MarkOutcomeRow(RowIcon icon);
     void ShowRunning();
     void ShowDetail(const wxString& text);
     void ShowPercent();
@@ -87,6 +95,9 @@ private:
     int m_ElapsedSeconds = 0;
     HideCountdown m_Countdown;
     ResultRows m_ResultRows;
+    TestRowMarks m_RowMarks;
+    int m_RowCount = 0;              // rows appended or pending
+    std::vector<RowIcon> m_RowIcons;  // the pictures of the appended rows
     wxString m_ReportPath;
     wxString m_BackupPath;  // whole; the field may show it cut
     PendingProgress m_Pending;

@@ -46,6 +46,9 @@ std::shared_ptr<RunListener> BackupUploadProgressDialog::Follow(std::shared_ptr<
     };
     m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
                                              [] {});
+    // Whose backup goes up, until the ending's status takes its place.
+    m_HeadingText->SetLabelText(wxString::Format(_("Uploading a backup of \"%s\""), m_Run->JobTitle()));
+    ShowHeading();
     return m_Feed;
 }
 

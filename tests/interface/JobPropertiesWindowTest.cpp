@@ -44,6 +44,7 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
         wxPGProperty* top = manager->GetProperty("Job Properties");
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->GetValueAsString(), "");
+        EXPECT_TRUE(top->IsCategory()) << "a heading over both cells, not a row without a value";
         EXPECT_FALSE(top->HasFlag(wxPG_PROP_READONLY));
         const std::vector<JobPropertyRow> expected = JobPropertyRows(job);
         ASSERT_EQ(top->GetChildCount(), expected.size());

@@ -377,6 +377,104 @@ TEST(ProgressModelsTest, GaugePercentRoundsDownAndStaysWithinItsRange)
         EXPECT_EQ(GaugePercent(c.value, c.range), c.percent) << c.value << "/" << c.range;
 }
 
+// A run's gauge claims nothing before the run's end: its last count comes while that item
+// is still being handled (a large last file still going into the archive).
+TEST(ProgressModelsTest, OnlyTheEndFillsTheGauge)
+{
+    struct Case {
+        int value, range;
+        bool ended;
+        int shown;
+    };
+    const Case cases[] = {{0, 6, false, 0},  {3, 6, false, 3},   {6, 6, false, 5}, {9, 6, false, 5},
+                          {1, 1, false, 0},  {100, 100, false, 99}, {2, 6, true, 6}, {-1, 6, false, 0},
+                          {4, 0, false, 0},  {4, 0, true, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownGaugeValue(c.value, c.range, c.ended), c.shown) << c.value << "/" << c.range << " " << c.ended;
+}
+
+// A test window's marks follow what each row tells: a tested file its own result, the
+// log's steps none (whichever icon their call asked for), and the last header line, which
+// tells how the test went, the outcome.
+TEST(ProgressModelsTest, TestRowMarksFollowTheOutcomeNotTheCalls)
+{
+    struct Row {
+        const char* text;
+        std::optional<bool> result;
+        RowIcon icon;
+    };
+    const Row rows[] = {{"Full backup test starting", std::nullopt, RowIcon::Header},
+                        {"File: \"a.txt\" valid.", true, RowIcon::Success},
+                        {"File: \"b.txt\" is corrupt.", false, RowIcon::Error},
+                        {"Full backup test completed successfully.", std::nullopt, RowIcon::Header},
+                        {"Saving log.", true, RowIcon::Header},
+                        {"Log Saved.", true, RowIcon::Header}};
+    TestRowMarks marks;
+    EXPECT_FALSE(marks.OutcomeRow().has_value());
+    for (int row = 0; row < static_cast<int>(std::size(rows)); ++row)
+        EXPECT_EQ(marks.Added(row, rows[row].text, rows[row].result), rows[row].icon) << rows[row].text;
+    EXPECT_EQ(marks.OutcomeRow(), 3) << "the completion line, not the log's last step";
+    marks.Reset();
+    EXPECT_FALSE(marks.OutcomeRow().has_value());
+}
+
+// A backup's or restore's window shows the outcome, the counts and Close as soon as the
+// run ends, not only once its log is saved; View report waits for the written log.
+TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    struct Case {
+        RunKind kind;
+        const char* title;
+        const char* count;
+        const char* headline;
+    };
+    for (const Case c : {Case{RunKind::Backup, "Prompt End Backup Job", "Number of files backed up: 4.",
+                              "Backup completed"},
+                         Case{RunKind::Restore, "Prompt End Restore Job",
+                              "Number of files restored and integrity verified: 4.", "Restore completed"}}) {
+        SCOPED_TRACE(c.title);
+        const wxString title = c.title;
+        const std::shared_ptr<::Run> run = RunLog::Get().Begin(c.kind, title);
+        auto* dialog = new ProgressDialog(gui::Frame(), "Run", title, c.kind);
+        RunLog::Show(run, &dialog->Window());
+        dialog->Window().PresentRun(true);
+        ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
+
+        // Every item counted, the last one still being handled: not done yet.
+        run->SetGauge(4, 4);
+        ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "75%"; }, 10s)) << dialog->GetPercent();
+        EXPECT_LT(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
+
+        run->AddSummaryText(c.count, SummaryKind::Count);
+        run->End(OperationStatus::Successful);
+        run->AddLine("Saving log.", true);
+        ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsFinished(); }, 10s)) << "the end shows before the log";
+        EXPECT_EQ(dialog->GetHeadline(), c.headline);
+        EXPECT_EQ(dialog->GetDetail(), c.count);
+        EXPECT_EQ(dialog->GetPercent(), "100%");
+        EXPECT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");
+        EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled()) << "no report before it is written";
+        EXPECT_FALSE(dialog->IsHiding());
+        const wxString stopped = dialog->GetTimeText();
+        dialog->ElapsedTick();
+        EXPECT_EQ(dialog->GetTimeText(), stopped) << "the time stands once the run is over";
+        // A late count of the log saver's moves nothing back.
+        run->SetGauge(4, 3);
+        dialog->FlushPending();
+        EXPECT_EQ(dialog->GetPercent(), "100%");
+
+        run->SetTaskLog(title + ".pdf");
+        run->AddLine("Log Saved.", true);
+        dialog->Window().BeginHideCountdown();
+        EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
+        EXPECT_TRUE(dialog->IsHiding());
+        EXPECT_EQ(dialog->GetHeadline(), c.headline);
+        dialog->Destroy();
+        RunLog::Get().Begin(c.kind, title);
+    }
+}
+
 // The windows take a run's outcome from its typed end: the summary's completion text,
 // whatever it says, and a row reading "Log Saved." change nothing. The test window ends
 // on the logger's log-saved event.
@@ -590,6 +688,9 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ProgressDialog* dialog = FindProgressDialog(title);
     ASSERT_NE(dialog, nullptr) << "the backup opened its progress window";
     EXPECT_TRUE(dialog->IsShown());
+    // While it runs the window names the job (read before anything is pumped: the end
+    // shows as soon as the run ends); the finished state below reads differently.
+    EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"");
     // Presented in the settings' colours: the accent on its buttons.
     auto* cancel = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetCancelButton());
     ASSERT_NE(cancel, nullptr);
@@ -624,8 +725,6 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     const gui::OnScreen enabled = gui::LookOf(dialog->GetCancelButton(), gui::Settle);
     EXPECT_NE(disabled.fill, enabled.fill);
     EXPECT_GT(disabled.darkest, enabled.darkest + 40);
-    // While it runs the window names the job; the finished state below reads differently.
-    EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"");
     const wxSize running = dialog->GetSize();
 
     // The run ends and its log is saved; the window receives the lines in batches.
@@ -844,6 +943,15 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     for (const wxString& row : rows)
         namesTestedFile = namesTestedFile || row.Contains("three.txt");
     EXPECT_TRUE(namesTestedFile) << "a result row per tested file";
+    // The marks follow what the rows tell: the completion line the outcome, the log's steps none.
+    const auto iconOf = [&](const wxString& text) {
+        const auto found = std::find(rows.begin(), rows.end(), text);
+        EXPECT_NE(found, rows.end()) << text;
+        return dialog->GetRowIcon(static_cast<int>(found - rows.begin()));
+    };
+    EXPECT_EQ(iconOf("Full backup test completed successfully."), RowIcon::Success);
+    EXPECT_EQ(iconOf("Saving log."), RowIcon::Header);
+    EXPECT_EQ(iconOf("Log Saved."), RowIcon::Header);
 
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
     EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");

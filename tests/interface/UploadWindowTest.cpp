@@ -203,6 +203,24 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     dialog->UpdateStep();
     EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
     EXPECT_EQ(dialog->GetPercentText(), "33% complete");
+    // The heading says whose backup goes up; the share stands beside the bar, what was
+    // sent and the time left together under it.
+    EXPECT_EQ(dialog->GetHeadingText(), "Uploading a backup of \"Photos\"");
+    const wxRect bar = dialog->GetGauge()->GetRect();
+    const auto readout = [dialog](const wxString& label) -> wxRect {
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == label)
+                return text->GetRect();
+        return {};
+    };
+    const wxRect percent = readout("33% complete");
+    const wxRect bytes = readout("1.0 MB uploaded of 3.0 MB");
+    EXPECT_GT(percent.x, bar.GetRight());
+    EXPECT_LE(percent.y, bar.GetBottom());
+    EXPECT_GE(percent.GetBottom(), bar.y);
+    EXPECT_GT(bytes.y, bar.GetBottom());
+    EXPECT_EQ(bytes.x, bar.x) << "under the bar, from its left edge";
+    EXPECT_EQ(readout(dialog->GetRemainingText()).y, bytes.y);
     window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/backup/patch/PatchApplier.h"
@@ -259,6 +260,31 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
         return false;
     };
 
+    // Adding or removing an entry sets its folder's time to now. A folder whose time the
+    // backup kept (it has no entry of its own) gets back the time it had before.
+    std::unordered_map<wxString, struct timespec> folderTimes;
+    const auto keepParentTime = [&](const wxString& path) {
+        const size_t at = path.rfind('\\');
+        const wxString parent = at == wxString::npos ? wxString() : path.Left(at);
+        if (folderTimes.count(parent) != 0)
+            return;
+        fs::path resolved;
+        struct stat info {};
+        if (ResolveUnderRoot(ToFsPath(m_RestoreRoot), parent, resolved).Ok() &&
+            ::lstat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            folderTimes.emplace(parent, info.st_mtim);
+    };
+    for (const auto& folder : changes.AddedFolders())
+        keepParentTime(folder);
+    for (const auto& entry : changes.AddedFiles())
+        keepParentTime(entry.destination);
+    for (const auto& file : changes.DeletedFiles())
+        keepParentTime(file);
+    for (const auto& folder : changes.DeletedFolders())
+        keepParentTime(folder);
+    for (const auto& entry : changes.PatchedFiles())
+        keepParentTime(entry.destination);
+
     for (const auto& folder : changes.AddedFolders())
         if (!note(ReplayStep::AddFolder, folder, AddFolder(folder)))
             return issues;
@@ -272,6 +298,13 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
             return issues;
     if (!each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch))
         return issues;
+    for (const auto& [folder, time] : folderTimes) {
+        fs::path resolved;
+        if (ResolveUnderRoot(ToFsPath(m_RestoreRoot), folder, resolved).Ok() && S_ISDIR(EntryMode(resolved))) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+            ::utimensat(AT_FDCWD, resolved.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+    }
     GiveNewFoldersTheirFacts();
     return issues;
 }

@@ -1,8 +1,6 @@
 #include "core/common/zip/ZipThreadPool.h"
 
-#include <sched.h>
-
-#include <algorithm>
+#include "core/common/ParallelFor.h"
 
 unsigned ZipThreadPool::DefaultThreads()
 {
@@ -12,11 +10,7 @@ unsigned ZipThreadPool::DefaultThreads()
 
 unsigned ZipThreadPool::UsableCores()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
-        return DefaultThreads();
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+    return ::UsableCores();
 }
 
 ZipThreadPool::ZipThreadPool(unsigned threads)

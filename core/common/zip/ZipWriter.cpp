@@ -227,8 +227,10 @@ struct ZipWriter::Block {
 ZipWriter::ZipWriter(const ZipWriterOptions& options) : m_options(options)
 {
     m_options.blockSize = std::clamp<std::size_t>(m_options.blockSize, 64 * 1024, kMaxBlockSize);
+    // Threads beyond the usable cores would each hold a block's input and output while
+    // they wait for a core.
     if (m_options.threads == 0)
-        m_options.threads = ZipThreadPool::DefaultThreads();
+        m_options.threads = ZipThreadPool::UsableCores();
     // Blocks beyond what the usable cores compress at once only wait, holding their input.
     const std::size_t working = std::min(m_options.threads, ZipThreadPool::UsableCores());
     const std::size_t blocks = m_options.maxBlocksInFlight ? m_options.maxBlocksInFlight : 2 * working + 2;
@@ -777,6 +779,9 @@ void ZipWriter::Compress(Block& block)
         if (block.first && block.last && produced >= block.inSize) {
             block.stored = true;  // incompressible: storing is smaller and faster to read back
             block.output.swap(block.input);
+        } else if (produced < block.output.capacity() / 2) {
+            // The block may wait for the writer behind others: it keeps only what it made.
+            Bytes(block.output.begin(), block.output.end()).swap(block.output);
         }
         block.input = {};
         block.dictionary = {};

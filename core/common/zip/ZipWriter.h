@@ -23,7 +23,7 @@ class wxInputStream;
 class ZipThreadPool;
 
 struct ZipWriterOptions {
-    unsigned threads = 0;               // compression threads; 0: one per core
+    unsigned threads = 0;               // compression threads; 0: one per usable core
     std::size_t blockSize = 1 << 20;    // deflate input block; a file up to this size is one task
     std::size_t maxBlocksInFlight = 0;  // 0: 2 x threads (at most the usable cores) + 2. Input in
                                         // flight stays below this many blocks' worth; output adds

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/backup/ChainRebuilder.h"
 #include "core/common/Crc32.h"
 #include "core/common/Sha1.h"
@@ -97,6 +99,44 @@ TEST_F(ChainRebuilderTest, FollowsAChainBaseFirst)
                                          {"sub/b.txt", sha("beta")},
                                          {"c-one.zip.txt", sha("one.zip")},
                                          {"c-two.zip.txt", sha("two.zip")}}));
+}
+
+// A link that adds or removes a file in a folder whose time did not change has no
+// entry for that folder; writing into it must not leave it with the time of the rebuild.
+TEST_F(ChainRebuilderTest, FoldersWithoutEntriesInALinkKeepTheirTimes)
+{
+    const wxDateTime kept(4, wxDateTime::Mar, 2021, 5, 6, 8);
+    const fs::path full = Dir() / "full.zip";
+    {
+        ZipWriter zip;
+        ASSERT_TRUE(zip.Open(Wx(full)).Ok());
+        const std::string info = Info("Full", "", Record("added\\b.txt", "beta") + Record("removed\\x.txt", "x") +
+                                                      Record("patched\\p.txt", "p"));
+        for (const char* folder : {"added/", "removed/", "patched/"})
+            ASSERT_TRUE(zip.AddFolder(folder, kept).Ok());
+        for (const auto& [entry, bytes] :
+             Entries{{"added/b.txt", "beta"}, {"removed/x.txt", "x"}, {"patched/p.txt", "p"}, {".harbellinfo", info}})
+            ASSERT_TRUE(zip.AddBuffer(wxString::FromUTF8(entry), bytes.data(), bytes.size(), 6, kept).Ok());
+        ASSERT_TRUE(zip.Flush().Ok());
+        ASSERT_TRUE(zip.Close().Ok());
+    }
+    const std::string link = Archive(
+        "one.zip",
+        {{".harbellinfo",
+          Info("Incremental", full.string(),
+               Record("added\\b.txt", "beta") + Record("added\\c.txt", "gamma") + Record("patched\\p.txt", "p") +
+                   "  <FileForAddition source=\".newfiles\\added\\c.txt\" destination=\"added\\c.txt\"/>\n"
+                   "  <FileForDeletion file=\"removed\\x.txt\"/>\n")},
+         {".newfiles/added/c.txt", "gamma"}});
+    const ChainRebuildResult result = Rebuild(link);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(fs::exists(Out() / "added" / "c.txt"));
+    EXPECT_FALSE(fs::exists(Out() / "removed" / "x.txt"));
+    for (const char* folder : {"added", "removed", "patched"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((Out() / folder).c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mtime, kept.GetTicks()) << folder;
+    }
 }
 
 // A damaged or edited information file can make the parents go round in a circle or

@@ -294,9 +294,9 @@ wxString SelectionSummaryText(const std::vector<Job>& jobs)
     const wxString filesText =
         checking ? wxGetTranslation("Checking.") : ShownCount(static_cast<std::uint64_t>(files));
     const auto count = static_cast<int>(jobs.size());
-    return wxString::Format(wxPLURAL("%d job selected: Source Size: %s, Files in Source: %s, "
+    return wxString::Format(wxPLURAL("%d job selected: Source Size: %s , Files in Source: %s , "
                                      "Backup Collection Size: %s",
-                                     "%d jobs selected: Source Size: %s, Files in Source: %s, "
+                                     "%d jobs selected: Source Size: %s , Files in Source: %s , "
                                      "Backup Collection Size: %s",
                                      count),
                             count, sizeText, filesText, ShownSize(static_cast<std::int64_t>(collection)));

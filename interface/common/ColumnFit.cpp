@@ -218,7 +218,8 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
         const std::wstring& word = own[differ];
         size_t letters = kDifferLetters;
         for (const auto& [theirs, same] : others) {
-            if (same != differ)
+            // One whose words all lead this one's is told apart by the word it lacks.
+            if (same != differ || theirs.size() <= differ)
                 continue;
             const std::wstring& next = theirs[differ];
             size_t common = 0;

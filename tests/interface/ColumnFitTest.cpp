@@ -202,6 +202,13 @@ TEST(ColumnFitTest, LeastOfSeveralWordsKeepsWhatTellsTheValuesApart)
          L"Full\u2026"},
         {"leading blanks stay", L"  Erfolgreich abgeschlossen", {L"  Erfolgreich abgeschlossen", L"Abgebrochen"},
          L"  Erfolgreich\u2026"},
+        // Another value's words all lead this one: the word after them tells it apart.
+        {"another ends where it goes on", L"Test der Vollsicherung Montags",
+         {L"Test der Vollsicherung", L"Test der Vollsicherung Montags"}, L"Test der Vollsicherung Mont\u2026"},
+        {"beside one it goes on from and one like it", L"Test der Vollsicherung Montags",
+         {L"Test der Vollsicherung", L"Test der Vollsicherung Montags", L"Test der Vollsicherung Monatlich"},
+         L"Test der Vollsicherung Mont\u2026"},
+        {"its first word is another value", L"Test der", {L"Test", L"Test der"}, L"Test der"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

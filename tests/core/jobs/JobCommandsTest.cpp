@@ -255,10 +255,15 @@ TEST(JobCells, SelectionSummaryAddsUpSeveralJobs)
     EXPECT_EQ(SelectionSummaryText({}), wxString());
     EXPECT_EQ(SelectionSummaryText({photos}), JobSummaryText(photos)) << "one job keeps its own summary";
     EXPECT_EQ(SelectionSummaryText({photos, music}).utf8_string(),
-              "2 jobs selected: Source Size: 3.0 KB, Files in Source: 12, Backup Collection Size: 0 bytes");
+              "2 jobs selected: Source Size: 3.0 KB , Files in Source: 12 , Backup Collection Size: 0 bytes");
     EXPECT_TRUE(SelectionSummaryText({photos, counting, music})
-                    .StartsWith("3 jobs selected: Source Size: Checking., Files in Source: Checking.,"))
+                    .StartsWith("3 jobs selected: Source Size: Checking. , Files in Source: Checking. ,"))
         << "no total while a source is still being counted";
+    Job empty = MakeDailyJob("Empty", At(2024, 3, 1, 5));
+    empty.SourceSize = 0;
+    empty.SourceFileCount = 0;
+    EXPECT_EQ(SelectionSummaryText({photos, empty}).AfterFirst(':'), JobSummaryText(photos).AfterFirst(':'))
+        << "one summary line, however many jobs it sums up";
 }
 
 // ---- List edits

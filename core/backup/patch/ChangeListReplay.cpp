@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +16,7 @@
 #include "core/backup/patch/PatchApplier.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/ParallelFor.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
@@ -35,6 +39,56 @@ mode_t EntryMode(const fs::path& path)
 {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+// Copies a regular file's data and mode to `target`, each hole of it left a hole; false
+// with errno set.
+bool CopyKeepingHoles(const fs::path& source, const fs::path& target)
+{
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!in.Valid() || ::fstat(in.Get(), &info) != 0)
+        return false;
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.Valid())
+        return false;
+    constexpr std::size_t kChunk = 256 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+    const off_t size = info.st_size;
+    off_t at = 0;
+    while (at < size) {
+        // The next run of data; a file system that cannot tell has one, the whole file.
+        off_t data = ::lseek(in.Get(), at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0)
+            data = at;
+        off_t end = ::lseek(in.Get(), data, SEEK_HOLE);
+        if (end < 0 || end > size)
+            end = size;
+        HoleWriter writer(out.Get(), static_cast<std::uint64_t>(data));
+        int error = 0;
+        for (at = data; at < end;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(end - at, kChunk));
+            const ssize_t got = ::pread(in.Get(), buffer.get(), want, at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                errno = got == 0 ? EIO : errno;  // shorter than it was
+                return false;
+            }
+            if (!writer.Write(buffer.get(), static_cast<std::size_t>(got), error)) {
+                errno = error;
+                return false;
+            }
+            at += got;
+        }
+        if (!writer.Finish(error)) {
+            errno = error;
+            return false;
+        }
+    }
+    return ::ftruncate(out.Get(), size) == 0 && ::fchmod(out.Get(), info.st_mode & 07777) == 0 && out.Close();
 }
 
 // Gives a restored file the mode and time its backup stored; a file system without
@@ -370,8 +424,8 @@ PatchStatus ChangeListReplay::AddFile(const AddedFileEntry& entry)
             fs::remove(temporary, error);
             return IoFailure("cannot create the link", target, error);
         }
-    } else if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
-        return IoFailure("cannot copy to", target, error);
+    } else if (!CopyKeepingHoles(source, target)) {
+        return IoFailure("cannot copy to", target, std::error_code(errno, std::generic_category()));
     }
     ApplyFacts(target, ReadEntryFacts(source.string()));
     return {};

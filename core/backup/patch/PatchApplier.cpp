@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/Utf8.h"
 
 namespace {
@@ -21,6 +22,21 @@ wxString Quoted(const wxString& path)
 wxString Number(std::uint64_t value)
 {
     return wxString::Format("%llu", static_cast<unsigned long long>(value));
+}
+
+bool AllZero(const char* data, std::size_t size)
+{
+    return size == 0 || (data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0);
+}
+
+bool PunchHole(int fd, std::uint64_t at, std::uint64_t size)
+{
+    int result;
+    do {
+        result = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at),
+                             static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 wxString SystemReason(int error)
@@ -78,6 +94,7 @@ PatchStatus PatchApplier::Apply()
     if (targetSize < 0)
         return PatchStatus::Failure(PatchError::TargetMissing, "no regular file at " + Quoted(m_TargetPath));
     m_TargetSize = static_cast<std::uint64_t>(targetSize);
+    m_FileEnd = m_TargetSize;
 
     if (!m_TargetChecksum.empty() &&
         FileCrc32Text(m_Target.Get(), Buffer(), m_BufferSize) != m_TargetChecksum)
@@ -264,6 +281,12 @@ PatchStatus PatchApplier::StreamData(const std::vector<PatchBlock>& pieces)
     std::size_t piece = 0;
     std::uint64_t done = 0;  // of the current piece
     PatchStatus failed;
+    // The stream's chunks may end anywhere: they are gathered up to a block boundary, so
+    // zero blocks are seen whole and stay holes.
+    constexpr std::size_t kStage = 16 * HoleWriter::kBlock;
+    const auto stage = std::make_unique_for_overwrite<char[]>(kStage);
+    std::uint64_t stagedAt = 0;
+    std::size_t staged = 0;
     const auto sink = [&](const char* data, std::size_t size) {
         while (size > 0) {
             while (piece < pieces.size() && done == pieces[piece].size) {
@@ -276,16 +299,24 @@ PatchStatus PatchApplier::StreamData(const std::vector<PatchBlock>& pieces)
                                                   Number(m_DataSize));
                 return false;
             }
-            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, pieces[piece].size - done));
-            m_Changed = true;
-            if (!WriteExactly(m_Target.Get(), data, chunk, pieces[piece].pos + done)) {
-                failed = PatchStatus::Failure(PatchError::IoError,
-                                              "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
-                return false;
-            }
+            m_Changed = true;  // held bytes count as written: a stream that fails now leaves them out
+            if (staged == 0)
+                stagedAt = pieces[piece].pos + done;
+            const std::size_t limit = kStage - static_cast<std::size_t>(stagedAt % HoleWriter::kBlock);
+            const std::size_t chunk = static_cast<std::size_t>(
+                std::min<std::uint64_t>({size, pieces[piece].size - done, limit - staged}));
+            std::memcpy(stage.get() + staged, data, chunk);
+            staged += chunk;
             data += chunk;
             size -= chunk;
             done += chunk;
+            if (staged == limit || done == pieces[piece].size) {
+                if (PatchStatus status = Put(stage.get(), staged, stagedAt); !status.Ok()) {
+                    failed = status;
+                    return false;
+                }
+                staged = 0;
+            }
         }
         return true;
     };
@@ -312,13 +343,51 @@ PatchStatus PatchApplier::Copy(std::uint64_t from, std::uint64_t to, std::uint64
         const std::size_t chunk = static_cast<std::size_t>(std::min(size, m_BufferSize));
         if (!ReadExactly(m_Data.Get(), Buffer(), chunk, from))
             return PatchStatus::Failure(PatchError::IoError, "cannot read the patch data for " + Quoted(m_TargetPath));
-        m_Changed = true;
-        if (!WriteExactly(m_Target.Get(), Buffer(), chunk, to))
-            return PatchStatus::Failure(PatchError::IoError,
-                                        "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
+        if (PatchStatus status = Put(Buffer(), chunk, to); !status.Ok())
+            return status;
         from += chunk;
         to += chunk;
         size -= chunk;
+    }
+    return {};
+}
+
+PatchStatus PatchApplier::Put(const char* data, std::size_t size, std::uint64_t to)
+{
+    // Runs of data go in one write each; a run of whole zero blocks becomes a hole, so a
+    // sparse file stays sparse and old data under the zeros is gone.
+    constexpr std::size_t kBlock = HoleWriter::kBlock;
+    m_Changed = true;
+    std::size_t at = 0;
+    while (at < size) {
+        std::size_t end = at;
+        bool zero = false;
+        for (bool first = true; end < size; first = false) {
+            const std::size_t length = std::min<std::size_t>(size - end, kBlock - (to + end) % kBlock);
+            const bool blockZero = length == kBlock && AllZero(data + end, length);
+            if (!first && blockZero != zero)
+                break;
+            zero = blockZero;
+            end += length;
+        }
+        const std::uint64_t pos = to + at;
+        const std::uint64_t length = end - at;
+        bool written = false;
+        if (zero) {
+            // Past the end the file only grows; before it the zeros must replace what is there.
+            const std::uint64_t inside = pos < m_FileEnd ? std::min(length, m_FileEnd - pos) : 0;
+            written = inside == 0 || PunchHole(m_Target.Get(), pos, inside);
+            if (written && pos + length > m_FileEnd) {
+                if (PatchStatus status = Resize(pos + length); !status.Ok())
+                    return status;
+            }
+        }
+        // A file system without holes gets the zeros written.
+        if (!written && !WriteExactly(m_Target.Get(), data + at, static_cast<std::size_t>(length), pos))
+            return PatchStatus::Failure(PatchError::IoError,
+                                        "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
+        m_FileEnd = std::max(m_FileEnd, pos + length);
+        at = end;
     }
     return {};
 }
@@ -335,5 +404,6 @@ PatchStatus PatchApplier::Resize(std::uint64_t size)
         return PatchStatus::Failure(PatchError::IoError, "cannot resize " + Quoted(m_TargetPath) + ": " +
                                                              SystemReason(errno));
     m_Changed = true;
+    m_FileEnd = size;
     return {};
 }

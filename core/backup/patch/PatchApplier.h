@@ -69,6 +69,8 @@ private:
     PatchStatus StreamData(const std::vector<PatchBlock>& pieces);
     PatchStatus Resize(std::uint64_t size);
     PatchStatus Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size);
+    // Writes `size` bytes at `to`, each whole aligned block of zeros left as a hole.
+    PatchStatus Put(const char* data, std::size_t size, std::uint64_t to);
     PatchStatus OpenData();
     PatchStatus CheckRoomToGrow(std::uint64_t finalSize);
     char* Buffer();
@@ -88,5 +90,6 @@ private:
     const PatchDataStream* m_Stream = nullptr;
     std::uint64_t m_TargetSize = 0;
     std::uint64_t m_DataSize = 0;
+    std::uint64_t m_FileEnd = 0;  // the target's size as written so far
     bool m_Changed = false;
 };

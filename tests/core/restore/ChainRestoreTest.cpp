@@ -2,6 +2,10 @@
 // real tree that changes between backups: every link of a chain comes back byte for
 // byte; damaged chains fail with their own line and leave the destination as it was.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -604,6 +608,146 @@ TEST_F(ChainRestoreFixture, PathsDeletedAndMadeAgainComeBackAsTheirLastLinkLeftT
         EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
     }
 }
+
+// ---- Sparse files through a chain
+
+// A file's bytes: `size` of them, zero but for runs of data.
+struct Extent {
+    off_t at;
+    off_t size;
+};
+struct Image {
+    off_t size = 0;
+    std::vector<Extent> data;
+};
+
+constexpr off_t kMiB = off_t{1} << 20;
+
+// Writes `image` as a sparse file (its zeros a hole), its data made from `seed`.
+void WriteImage(const fs::path& path, const Image& image, std::uint32_t seed, time_t mtime)
+{
+    fs::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    for (const Extent& extent : image.data) {
+        const std::string bytes = RandomBytes(static_cast<std::size_t>(extent.size), seed++);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), extent.at), extent.size);
+    }
+    ASSERT_EQ(::ftruncate(fd, image.size), 0);
+    const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+}
+
+std::uint64_t Allocated(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return static_cast<std::uint64_t>(info.st_blocks) * 512;
+}
+
+// Whether the file system under `folder` leaves a hole where nothing was written.
+bool MakesHoles(const fs::path& folder)
+{
+    const fs::path probe = folder / "hole-probe";
+    WriteImage(probe, {4 * kMiB, {{kMiB, 4096}}}, 1, 0);
+    const bool holes = Allocated(probe) < 2 * kMiB;
+    fs::remove(probe);
+    return holes;
+}
+
+// Each file's image in each link of a chain; no image: the file is not there yet.
+struct SparseFileSteps {
+    const char* name;
+    std::vector<std::optional<Image>> links;  // the full backup first
+};
+
+const Image kMiddle{50 * kMiB, {{25 * kMiB + 100, 20}}};
+const Image kMiddleMoved{50 * kMiB, {{25 * kMiB + 100, 20}, {40 * kMiB + 7, 3}}};
+const Image kEdges{50 * kMiB, {{0, 10}, {50 * kMiB - 10, 10}}};
+const Image kSolid{4 * kMiB, {{0, 4 * kMiB}}};
+const Image kHollowed{4 * kMiB, {{kMiB + 5, 5000}}};
+const Image kTail{40 * kMiB, {{0, 3000}}};
+const Image kShort{kMiB, {{0, 3000}}};
+
+const std::vector<SparseFileSteps> kSparseFiles = {
+    // Changed a few bytes in each link; holes at the start, the middle and the end.
+    {"middle.img", {kMiddle, kMiddleMoved, kMiddle}},
+    {"edges.img", {kEdges, kMiddle, kEdges}},
+    {"start.img", {Image{50 * kMiB, {{49 * kMiB, 4096}}}, Image{50 * kMiB, {{49 * kMiB, 8192}}},
+                   Image{50 * kMiB, {{49 * kMiB + 1, 8192}}}}},
+    // Data that turns to zeros, then comes back.
+    {"hollowed.img", {kSolid, kHollowed, kSolid}},
+    // Holes that fill with data.
+    {"filled.img", {kHollowed, kSolid, kSolid}},
+    // Grown by a zero tail, shrunk, grown again.
+    {"grown.img", {kShort, kTail, kShort}},
+    // Added after the full backup.
+    {"added/late.img", {std::nullopt, kMiddle, kMiddleMoved}},
+};
+
+struct SparseChainCase {
+    const char* name;
+    std::vector<ActivityType> links;  // after the full backup
+};
+
+class SparseChainRestoreTest : public ChainRestoreFixture, public ::testing::WithParamInterface<SparseChainCase> {};
+
+// A sparse file comes back sparse from every link of a chain, as from the full backup:
+// the same bytes as the source had, and disk only for its data.
+TEST_P(SparseChainRestoreTest, SparseFilesStaySparseThroughEveryLink)
+{
+    const SparseChainCase& c = GetParam();
+    ListJob(false);
+    const bool holes = MakesHoles(Source());
+    std::vector<Link> chain;
+    for (std::size_t link = 0; link <= c.links.size(); ++link) {
+        for (const SparseFileSteps& file : kSparseFiles)
+            if (file.links[link])
+                WriteImage(Source() / file.name, *file.links[link], static_cast<std::uint32_t>(link * 100),
+                           1551675967 + static_cast<time_t>(link * 3600));
+        const ActivityType type = link == 0 ? ActivityType::Full : c.links[link - 1];
+        const char* typeName = type == ActivityType::Full           ? "Full"
+                               : type == ActivityType::Differential ? "Differential"
+                                                                     : "Incremental";
+        chain.push_back({Backup(type), typeName, {}});
+        ASSERT_FALSE(chain.back().path.empty());
+        // The source as this link saw it, to compare with.
+        const fs::path moment = m_home.Home() / "moments" / std::to_string(link);
+        fs::remove_all(moment);
+        for (const SparseFileSteps& file : kSparseFiles)
+            if (file.links[link])
+                WriteImage(moment / file.name, *file.links[link], static_cast<std::uint32_t>(link * 100), 0);
+    }
+    for (std::size_t link = 0; link < chain.size(); ++link) {
+        SCOPED_TRACE(Utf8(chain[link].type) + " link " + std::to_string(link));
+        const Outcome outcome = Restore(chain[link]);
+        ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+        const fs::path moment = m_home.Home() / "moments" / std::to_string(link);
+        for (const SparseFileSteps& file : kSparseFiles) {
+            if (!file.links[link])
+                continue;
+            SCOPED_TRACE(file.name);
+            const fs::path restored = Restored() / file.name;
+            const ToolResult compared = RunTool({"cmp", restored.string(), (moment / file.name).string()});
+            EXPECT_EQ(compared.exitCode, 0) << compared.output;
+            // Disk for the data and a little more, as much as the source has where it has little.
+            const std::uint64_t source = Allocated(moment / file.name);
+            if (holes && source < kMiB) {
+                EXPECT_LE(Allocated(restored), source + 64 * 1024) << restored;
+            }
+        }
+    }
+    if (!holes)
+        GTEST_SKIP() << "the file system here leaves no holes: disk use not checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, SparseChainRestoreTest,
+    ::testing::Values(SparseChainCase{"FullDifferential", {ActivityType::Differential}},
+                      SparseChainCase{"FullIncrementalIncremental", {ActivityType::Incremental, ActivityType::Incremental}},
+                      SparseChainCase{"FullDifferentialDifferential", {ActivityType::Differential, ActivityType::Differential}}),
+    [](const ::testing::TestParamInfo<SparseChainCase>& info) { return std::string(info.param.name); });
 
 // ---- Damaged chains
 

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -330,6 +334,37 @@ TEST_F(ChangeListTest, ReplayTurnsEachParentTreeIntoItsBackupsTreeAlongAChain)
         EXPECT_TRUE(issues.empty()) << Issues(issues);
         ExpectTree(m_temp / "restore", states[step]);
     }
+}
+
+// An added file comes from the work folder with its holes, byte for byte, over the
+// longer file of data that had its name.
+TEST_F(ChangeListTest, AddedSparseFilesKeepTheirHoles)
+{
+    const fs::path work = m_temp / "work";
+    const fs::path root = m_temp / "root";
+    const fs::path source = work / ".newfiles" / "disk.img";
+    fs::create_directories(source.parent_path());
+    fs::create_directories(root);
+    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "data", 4, 8 << 20), 4);
+    ASSERT_EQ(::ftruncate(fd, 16 << 20), 0);
+    ::close(fd);
+    WriteFile(root / "disk.img", std::string(17 << 20, 'x'));
+    ChangeList changes;
+    changes.AddAddedFile("disk.img");
+    ASSERT_TRUE(SaveInfo(changes, work / ".harbellinfo", {"disk.img"}));
+    EXPECT_EQ(Issues(Replay(work, root)), "");
+
+    const ToolResult compared = RunTool({"cmp", (root / "disk.img").string(), source.string()});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+    struct stat from {}, to {};
+    ASSERT_EQ(::stat(source.c_str(), &from), 0);
+    ASSERT_EQ(::stat((root / "disk.img").c_str(), &to), 0);
+    EXPECT_EQ(to.st_mode & 07777, 0640u);
+    if (from.st_blocks * 512 >= (1 << 20))
+        GTEST_SKIP() << "the file system here leaves no holes: disk use not checked";
+    EXPECT_LE(to.st_blocks * 512, from.st_blocks * 512 + 64 * 1024);
 }
 
 TEST_F(ChangeListTest, ReplayRunsItsStepsInTheirFixedOrder)

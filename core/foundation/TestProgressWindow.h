@@ -17,6 +17,9 @@ public:
     virtual void SetRange(int range) = 0;
     virtual void SetValue(int value) = 0;
     virtual bool IsElapsedTimerRunning() const = 0;
+    // The test ended: its end is in TestRunLog, its task log not yet written. A window
+    // that shows the end only once the log is saved does nothing.
+    virtual void MarkEnded() {}
     // The test's log saver is done: the test is over, its end and task log are in
     // TestRunLog. Comes after the saver's last row, before EnableViewReport.
     virtual void MarkLogSaved() = 0;

@@ -56,7 +56,10 @@ public:
                 window.EnableViewReport();
         });
     }
-    void OnEnd(const Run&, const RunResult&) override {}
+    void OnEnd(const Run&, const RunResult&) override
+    {
+        Hand([](TestProgressWindow& window) { window.MarkEnded(); });
+    }
 
 private:
     using Call = std::function<void(TestProgressWindow&)>;

@@ -119,6 +119,7 @@ void TestDialog::Reset()
     m_TimeText->SetLabel(ShownDuration(0));
     Layout();
     m_ViewReportButton->Enable(false);
+    m_ReportPath.clear();
     m_Pending.Clear();
     m_FlushTimer.Stop();
     m_LineList->DeleteAllItems();
@@ -175,18 +176,34 @@ void TestDialog::FlushPending()
     ShowNewestRow(m_LineList);
 }
 
-// The log saver is done: the test ended once the job's test log names its task log
-// (a test started since has emptied it, and then this window shows that test).
-void TestDialog::NoteLogSaved()
+// The test ended: its outcome shows at once, its report once the log saver is done.
+void TestDialog::NoteEnded()
 {
     if (!m_ElapsedTimer.IsRunning())
         return;
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_JobTitle);
+    if (lists.End)
+        ShowEnd(lists);
+}
+
+// The log saver is done: the report opens once the job's test log names its task log
+// (a test started since has emptied it, and then this window shows that test). A test
+// whose end did not show yet shows it now.
+void TestDialog::NoteLogSaved()
+{
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_JobTitle);
     if (lists.TaskLog.empty())
         return;
+    if (m_ElapsedTimer.IsRunning())
+        ShowEnd(lists);
     m_ReportPath = lists.TaskLog;
+}
+
+void TestDialog::ShowEnd(const TestRunLog::Lists& lists)
+{
     m_ElapsedSeconds = 0;
     m_ElapsedTimer.Stop();
+    FlushPending();  // what waits shows as the end's: the bar full, no file under test
     // The test's outcome and counts lead the window, above the rows.
     const RunEnding ending = DescribeRunEnding(RunWindowKind::Test, lists.End, lists.Summary);
     m_HeadlineText->SetLabelText(ending.Headline);
@@ -298,6 +315,7 @@ void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
 }
 void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
 bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }
+void TestDialog::TestWindow::MarkEnded() { m_Dialog.NoteEnded(); }
 void TestDialog::TestWindow::MarkLogSaved() { m_Dialog.NoteLogSaved(); }
 void TestDialog::TestWindow::EnableViewReport()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/foundation/TestProgressWindow.h"
+#include "core/restore/TestRunLog.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/TestDialogBase.h"
 
@@ -15,9 +16,9 @@ class wxGauge;
 // (success or error icon; passed files up to a cap, failed ones always; the line that tells
 // how the test went takes the outcome's mark at the end, the log's own steps none), the elapsed
 // time, and after the test a 60-second hide countdown. The test's texts for the task
-// log are kept by the test's run (TestRunLog). The window learns that its test ended
-// when the run's log saver is done (MarkLogSaved) while the job's test log names a task
-// log, and takes the outcome from the test's typed end there.
+// log are kept by the test's run (TestRunLog). The window shows the test's outcome from
+// its typed end as the test ends (MarkEnded), and opens its report once the log saver is
+// done (MarkLogSaved) while the job's test log names a task log.
 //
 // GUI thread only; the test's run reaches it through Window() (TestRunLog::Show), the
 // rows are added in batches by a short repaint timer.
@@ -31,6 +32,7 @@ public:
     const wxString& GetJobTitle() const { return m_JobTitle; }
     wxDataViewListCtrl* GetLineList() const { return m_LineList; }
     wxButton* GetViewReportButton() const { return m_ViewReportButton; }
+    wxButton* GetCloseButton() const { return m_CloseButton; }
     wxString GetBackupText() const;       // the path of the backup under test
     wxString GetShownBackupText() const;  // as the field shows it: cut in its middle when long
     wxString GetElapsedLabel() const;
@@ -69,6 +71,7 @@ private:
         void SetRange(int range) override;
         void SetValue(int value) override;
         bool IsElapsedTimerRunning() const override;
+        void MarkEnded() override;
         void MarkLogSaved() override;
         void EnableViewReport() override;
         void BeginHideCountdown() override;
@@ -83,7 +86,10 @@ private:
     // Appends a row as its marks decide; `result` for a result line.
     void AddRow(const wxString& text, std::optional<bool> result);
     void Schedule();  // starts the repaint timer when updates wait
+    void NoteEnded();
     void NoteLogSaved();
+    // The test is over: its outcome, its counts, the full bar and the outcome row's mark.
+    void ShowEnd(const TestRunLog::Lists& lists);
     void MarkOutcomeRow(RowIcon icon);
     void ShowRunning();
     void ShowDetail(const wxString& text);

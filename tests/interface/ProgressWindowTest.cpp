@@ -418,8 +418,8 @@ TEST(ProgressModelsTest, TestRowMarksFollowTheOutcomeNotTheCalls)
     EXPECT_FALSE(marks.OutcomeRow().has_value());
 }
 
-// A backup's or restore's window shows the outcome, the counts and Close as soon as the
-// run ends, not only once its log is saved; View report waits for the written log.
+// A backup's, restore's or test's window shows the outcome, the counts and Close as soon as
+// the run ends, not only once its log is saved; View report waits for the written log.
 TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -473,6 +473,51 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
         dialog->Destroy();
         RunLog::Get().Begin(c.kind, title);
     }
+
+    // The test window the same, its completion line taking the outcome's mark at once; the
+    // test's calls reach it through its run's listener.
+    const wxString title = "Prompt End Test Job";
+    TestRunLog& testLog = TestRunLog::Get();
+    const std::shared_ptr<::Run> run = testLog.Begin(title);
+    auto* dialog = new TestDialog(gui::Frame(), "Test", title, "prompt-end.zip");
+    TestRunLog::Show(run, &dialog->Window());
+    dialog->Window().PresentRun(true);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
+    testLog.SetRange(title, 4);
+    testLog.SetProgress(title, 4);
+    testLog.AddResultLine(title, "File: \"a.txt\" valid.", true);
+    testLog.AddHeaderLine(title, "Full backup test completed successfully.", true);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "75%"; }, 10s)) << dialog->GetPercent();
+
+    testLog.QueueText(title, "Number of files tested and integrity verified: 4.", SummaryKind::Count);
+    testLog.SetEnd(title, {OperationStatus::Successful, false});
+    testLog.AddHeaderLine(title, "Saving log.", true);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !dialog->IsElapsedTimerRunning(); }, 10s))
+        << "the end shows before the log";
+    dialog->FlushPending();
+    EXPECT_EQ(dialog->GetHeadline(), "Test passed");
+    EXPECT_EQ(dialog->GetDetail(), "Number of files tested and integrity verified: 4.");
+    EXPECT_EQ(dialog->GetPercent(), "100%");
+    ASSERT_EQ(dialog->GetLineList()->GetItemCount(), 3u);
+    EXPECT_EQ(dialog->GetRowIcon(0), RowIcon::Success);
+    EXPECT_EQ(dialog->GetRowIcon(1), RowIcon::Success) << "the completion line marked as the test ends";
+    EXPECT_EQ(dialog->GetRowIcon(2), RowIcon::Header);
+    EXPECT_TRUE(dialog->GetCloseButton()->IsEnabled());
+    EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled()) << "no report before it is written";
+    EXPECT_FALSE(dialog->IsHiding());
+    testLog.SetProgress(title, 3);
+    dialog->FlushPending();
+    EXPECT_EQ(dialog->GetPercent(), "100%");
+
+    testLog.SetFinished(title, "prompt-end-test.pdf");
+    testLog.AddHeaderLine(title, "Log Saved.", true);
+    run->Cue(RunCue::LogSaved);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s)) << "the countdown after the log";
+    EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
+    EXPECT_EQ(dialog->GetHeadline(), "Test passed");
+    EXPECT_EQ(dialog->GetRowIcon(1), RowIcon::Success);
+    dialog->Destroy();
+    testLog.Begin(title);
 }
 
 // The windows take a run's outcome from its typed end: the summary's completion text,

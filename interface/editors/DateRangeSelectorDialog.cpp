@@ -91,8 +91,11 @@ void DateRangeSelectorDialog::MarkRange()
         for (wxDateTime::wxDateTime_t day = 1; day <= days; ++day) {
             const wxDateTime date(day, shown.GetMonth(), shown.GetYear());
             auto* attr = new wxCalendarDateAttr();
-            attr->SetHoliday(!date.IsWorkDay());  // the weekend mark that a reset would drop
-            if (first.IsValid() && last.IsValid() && date.IsBetween(first, last))
+            // A weekend inside the span takes the span's shade: the calendar paints a
+            // holiday's colour over a day's own.
+            const bool inside = first.IsValid() && last.IsValid() && date.IsBetween(first, last);
+            attr->SetHoliday(!inside && !date.IsWorkDay());  // the weekend mark that a reset would drop
+            if (inside)
                 attr->SetTextColour(within);
             calendar->SetAttr(day, attr);
         }

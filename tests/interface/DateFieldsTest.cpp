@@ -352,8 +352,8 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
 }
 
 // Both calendars colour the days from the start to the end, the two ends among them, and no
-// other day of their month, whose weekends keep their mark: the chosen span reads as one,
-// and it follows each new pick.
+// other day of their month, whose weekends keep their mark outside the span: the chosen span
+// reads as one, its weekends included, and it follows each new pick.
 TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
 {
     wxDateTime month = wxDateTime::Today();
@@ -378,6 +378,9 @@ TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
         for (const wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()}) {
             for (int day : c.inside)
                 EXPECT_TRUE(marked(calendar, day)) << day;
+            // A weekend inside the span is drawn in the span's shade, not as a holiday.
+            for (int day = 5; day <= c.end; ++day)
+                EXPECT_FALSE(calendar->GetAttr(static_cast<size_t>(day))->IsHoliday()) << day;
             for (int day : c.outside)
                 EXPECT_FALSE(marked(calendar, day)) << day;
         }
@@ -388,7 +391,8 @@ TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
     for (int day = 1; day <= 28; ++day) {
         const wxCalendarDateAttr* attr = chooser->GetStartCalendar()->GetAttr(static_cast<size_t>(day));
         ASSERT_NE(attr, nullptr) << day;
-        EXPECT_EQ(attr->IsHoliday(), !dayOf(month, day).IsWorkDay()) << day;
+        const bool inside = day == 7 || day == 8;
+        EXPECT_EQ(attr->IsHoliday(), !inside && !dayOf(month, day).IsWorkDay()) << day;
     }
     chooser->Destroy();
     gui::Settle();

@@ -131,16 +131,9 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
 
-// The column whose values tell `list`'s rows apart: a job's title, a backup's or test's date
-// (their files show the job's title), the job a dashboard row is about, a notification's message.
-size_t RowNamingColumn(const HarbellFrame& frame, wxDataViewListCtrl* list)
-{
-    return list == frame.GetJobList() ? 0 : 1;
-}
-
-// `contents` with each column's fit for `list`, and the mark of the column that names its
-// rows. The test list's types are told apart from every kind of test, and its result, the
-// test's verdict, gets its room before the type and the report.
+// `contents` with each column's fit for `list`. The test list's types are told apart from
+// every kind of test, its report names its row, and its result, the test's verdict, gets its
+// room before the type and the report.
 std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const HarbellFrame& frame,
                                     wxDataViewListCtrl* list)
 {
@@ -148,11 +141,11 @@ std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const H
     contents.resize(std::max(contents.size(), fits.size()));
     for (size_t column = 0; column < fits.size(); ++column)
         contents[column].Fit = fits[column];
-    contents[RowNamingColumn(frame, list)].NamesRow = true;
     if (list == frame.GetTestList()) {
         contents[0].Kinds = {kTitlePrefix + wxGetTranslation("Full Backup Test"),
                              kTitlePrefix + wxGetTranslation("Differential Backup Test"),
                              kTitlePrefix + wxGetTranslation("Incremental Backup Test")};
+        contents[2].NamesRow = true;
         contents[4].Outcome = true;
     }
     return contents;

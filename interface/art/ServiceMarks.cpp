@@ -1,14 +1,14 @@
 #include "interface/art/ServiceMarks.h"
 
 #include <algorithm>
-#include <memory>
 
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
-#include <wx/image.h>
 #include <wx/pen.h>
+
+#include "interface/art/DrawnMark.h"
 
 namespace {
 
@@ -64,54 +64,35 @@ void DrawServer(wxGraphicsContext& gc, double s, const Mark& mark)
 
 wxBitmap ServiceMark(StorageService service, int size)
 {
-    wxImage image(size, size);
-    image.InitAlpha();
-    unsigned char* alpha = image.GetAlpha();
-    std::fill(alpha, alpha + size * size, 0);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (!gc)
-            return wxBitmap(image);
-        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    return DrawnMark(size, [service, size](wxGraphicsContext& gc) {
         const Mark mark = MarkOf(service);
         if (service == StorageService::FTP)
-            DrawServer(*gc, size, mark);
+            DrawServer(gc, size, mark);
         else
-            DrawCloud(*gc, size, mark);
-    }  // the drawing reaches the image when the context goes
-    return wxBitmap(image);
+            DrawCloud(gc, size, mark);
+    });
 }
-
 
 wxBitmap AccountStatusMark(bool connected, int size)
 {
-    wxImage image(size, size);
-    image.InitAlpha();
-    unsigned char* alpha = image.GetAlpha();
-    std::fill(alpha, alpha + size * size, 0);
-    {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-        if (!gc)
-            return wxBitmap(image);
-        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    return DrawnMark(size, [connected, size](wxGraphicsContext& gc) {
         const double s = size;
         const double line = std::max(1.5, s / 8);
         if (connected) {
-            gc->SetPen(*wxTRANSPARENT_PEN);
-            gc->SetBrush(wxBrush(wxColour(0x2e, 0x9b, 0x50)));
-            gc->DrawEllipse(0.06 * s, 0.06 * s, 0.88 * s, 0.88 * s);
-            gc->SetPen(wxPen(*wxWHITE, line));
-            wxGraphicsPath tick = gc->CreatePath();
+            gc.SetPen(*wxTRANSPARENT_PEN);
+            gc.SetBrush(wxBrush(wxColour(0x2e, 0x9b, 0x50)));
+            gc.DrawEllipse(0.06 * s, 0.06 * s, 0.88 * s, 0.88 * s);
+            gc.SetPen(wxPen(*wxWHITE, line));
+            wxGraphicsPath tick = gc.CreatePath();
             tick.MoveToPoint(0.28 * s, 0.52 * s);
             tick.AddLineToPoint(0.44 * s, 0.68 * s);
             tick.AddLineToPoint(0.72 * s, 0.36 * s);
-            gc->StrokePath(tick);
+            gc.StrokePath(tick);
         } else {
-            gc->SetPen(wxPen(wxColour(0x88, 0x8a, 0x85), line));
-            gc->SetBrush(*wxTRANSPARENT_BRUSH);
+            gc.SetPen(wxPen(wxColour(0x88, 0x8a, 0x85), line));
+            gc.SetBrush(*wxTRANSPARENT_BRUSH);
             const double inset = 0.06 * s + line / 2;
-            gc->DrawEllipse(inset, inset, s - 2 * inset, s - 2 * inset);
+            gc.DrawEllipse(inset, inset, s - 2 * inset, s - 2 * inset);
         }
-    }  // the drawing reaches the image when the context goes
-    return wxBitmap(image);
+    });
 }

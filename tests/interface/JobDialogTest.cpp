@@ -215,9 +215,10 @@ TEST_F(JobDialogTest, ReopenedEditorKeepsItsSize)
         editor->Show();
         gui::Settle();
         gui::PumpFor(600ms);
-        if (round > 0)
+        if (round > 0) {
             EXPECT_EQ(editor->GetSize(), closed) << "opening " << round + 1 << ": " << editor->GetSize().x << "x"
                                                  << editor->GetSize().y << " after " << closed.x << "x" << closed.y;
+        }
         closed = editor->GetSize();
         editor->Destroy();
         gui::Settle();
@@ -255,18 +256,7 @@ TEST_F(JobDialogTest, AChosenPageIsHighlightedWholeAndShownAlone)
 
     // The colour beside the picture, away from the label, at both ends of the list's width.
     wxListView* list = book->GetListView();
-    const auto edgeColour = [list](int item) {
-        wxRect rect;
-        list->GetItemRect(item, rect);
-        const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
-        const int edge = list->FromDIP(6);
-        std::map<unsigned long, int> counts;
-        for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
-            for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
-                ++counts[pixel & 0xFFFFFF];
-        return std::max_element(counts.begin(), counts.end(),
-                                [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-    };
+    const auto edgeColour = [list](int item) { return gui::TabEdgeColour(list, item); };
     editor->Raise();
     gui::Settle();
     const unsigned long chosen = edgeColour(1);

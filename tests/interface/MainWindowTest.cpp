@@ -32,6 +32,7 @@
 #include "resources/EmbeddedPictures.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 #include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
@@ -59,22 +60,6 @@ void ClickPageTab(wxListbook* book, int index)
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(index, rect));
     gui::ClickAt(list, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
-}
-
-// The colour the screen shows most at the left and right edges of page tab `index`, beside
-// its picture, over the middle of the item's height.
-unsigned long TabEdgeColour(wxListView* list, int index)
-{
-    wxRect rect;
-    list->GetItemRect(index, rect);
-    const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
-    const int edge = list->FromDIP(6);
-    std::map<unsigned long, int> counts;
-    for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
-        for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
-            ++counts[pixel & 0xFFFFFF];
-    return std::max_element(counts.begin(), counts.end(),
-                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
 int RowOf(wxDataViewListCtrl* list, const wxString& title, int column = 0)
@@ -294,10 +279,10 @@ TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)
     // The chosen page is highlighted whole, beside its picture too, not only its label; the
     // others keep the list's own colour there.
     gui::Settle();
-    const unsigned long chosen = TabEdgeColour(book->GetListView(), 1);
+    const unsigned long chosen = gui::TabEdgeColour(book->GetListView(), 1);
     for (int index : {0, 2, 3, 4}) {
-        EXPECT_NE(TabEdgeColour(book->GetListView(), index), chosen) << labels[index];
-        EXPECT_EQ(TabEdgeColour(book->GetListView(), index), TabEdgeColour(book->GetListView(), 0)) << labels[index];
+        EXPECT_NE(gui::TabEdgeColour(book->GetListView(), index), chosen) << labels[index];
+        EXPECT_EQ(gui::TabEdgeColour(book->GetListView(), index), gui::TabEdgeColour(book->GetListView(), 0)) << labels[index];
     }
 
     // View Backups without a chosen job points at the job list and stays on it.

@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 
 // Drawing into a picture and reading its pixels back, for tests of painting code.
 namespace gui {
@@ -54,6 +55,22 @@ inline wxBitmap Solid(int width, int height, const wxColour& colour)
     wxImage image(width, height);
     image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
     return wxBitmap(image);
+}
+
+// The colour the screen shows most at the left and right edges of page tab `index`, beside
+// its picture, over the middle of the item's height.
+inline unsigned long TabEdgeColour(wxListView* list, int index)
+{
+    wxRect rect;
+    list->GetItemRect(index, rect);
+    const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
+    const int edge = list->FromDIP(6);
+    std::map<unsigned long, int> counts;
+    for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
+        for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
+            ++counts[pixel & 0xFFFFFF];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
 // How a control looks on screen, as the X server shows it: the colour most of its pixels

@@ -142,9 +142,11 @@ TEST(ProgressModelsTest, RowsAndTheRunningHeadingShowPicturesOfTheirOwn)
                 for (int x = 0; x < side; ++x)
                     shown += !image.HasAlpha() || image.GetAlpha(x, y) > 128;
             EXPECT_GT(shown, side * side / 20) << a.name << " shows almost nothing";
-            for (const auto& b : pictures)
-                if (&a < &b)
+            for (const auto& b : pictures) {
+                if (&a < &b) {
                     EXPECT_NE(pixels(a.picture, side), pixels(b.picture, side)) << a.name << " looks like " << b.name;
+                }
+            }
         }
     }
 }

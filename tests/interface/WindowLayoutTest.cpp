@@ -2240,8 +2240,9 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
             SCOPED_TRACE(button->GetLabelText().utf8_string());
             EXPECT_EQ(button->IsDefaultButton(), button == chosen);
             EXPECT_EQ(button->IsSuggested(), button == chosen && suggestedFace);
-            if (button->IsThisEnabled())
+            if (button->IsThisEnabled()) {
                 EXPECT_EQ(button->GetBackgroundColour() == suggested, button->IsSuggested());
+            }
         }
     };
     for (const auto& c : cases) {

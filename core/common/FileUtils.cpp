@@ -42,6 +42,17 @@ char* BlockBuffer()
     return buffer.get();
 }
 
+UniqueFd OpenReadable(const std::string& path, struct stat& info)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return UniqueFd();
+    ::fcntl(fd.Get(), F_SETFL, 0);  // back to blocking reads
+    return fd;
+}
+
+}  // namespace
+
 // Copies all of `in` into `out`, a new empty file: only the data of `in`, each hole of it
 // left a hole. The kernel copies (and may share extents) where it can; otherwise 1 MiB
 // blocks go through user space, runs of zeros left as holes.
@@ -104,17 +115,6 @@ bool CopyFileData(int in, int out)
     }
     return ::ftruncate(out, size) == 0;
 }
-
-UniqueFd OpenReadable(const std::string& path, struct stat& info)
-{
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return UniqueFd();
-    ::fcntl(fd.Get(), F_SETFL, 0);  // back to blocking reads
-    return fd;
-}
-
-}  // namespace
 
 int CountFilesInFolder(const wxString& folder)
 {

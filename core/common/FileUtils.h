@@ -26,6 +26,9 @@ int64_t GetFileSize(const wxString& path);
 // it, so a failed copy leaves the old target (or none) and never a partial file.
 // Permissions and modification time go with the content. False on any failure.
 bool CopySingleFile(const wxString& source, const wxString& target);
+// Copies the data of open file `in` to `out` from its start, each hole left a hole, and
+// gives `out` its length; false with errno set.
+bool CopyFileData(int in, int out);
 
 struct FolderCopyResult {
     bool sourceFound = false;  // false: the source is not an existing folder; nothing was copied

@@ -16,6 +16,7 @@
 #include "core/backup/patch/PatchApplier.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/FileUtils.h"
 #include "core/common/HoleWriter.h"
 #include "core/common/ParallelFor.h"
 #include "core/common/SafeJoin.h"
@@ -52,43 +53,7 @@ bool CopyKeepingHoles(const fs::path& source, const fs::path& target)
     UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.Valid())
         return false;
-    constexpr std::size_t kChunk = 256 * 1024;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
-    const off_t size = info.st_size;
-    off_t at = 0;
-    while (at < size) {
-        // The next run of data; a file system that cannot tell has one, the whole file.
-        off_t data = ::lseek(in.Get(), at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            break;
-        if (data < 0)
-            data = at;
-        off_t end = ::lseek(in.Get(), data, SEEK_HOLE);
-        if (end < 0 || end > size)
-            end = size;
-        HoleWriter writer(out.Get(), static_cast<std::uint64_t>(data));
-        int error = 0;
-        for (at = data; at < end;) {
-            const auto want = static_cast<std::size_t>(std::min<off_t>(end - at, kChunk));
-            const ssize_t got = ::pread(in.Get(), buffer.get(), want, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                errno = got == 0 ? EIO : errno;  // shorter than it was
-                return false;
-            }
-            if (!writer.Write(buffer.get(), static_cast<std::size_t>(got), error)) {
-                errno = error;
-                return false;
-            }
-            at += got;
-        }
-        if (!writer.Finish(error)) {
-            errno = error;
-            return false;
-        }
-    }
-    return ::ftruncate(out.Get(), size) == 0 && ::fchmod(out.Get(), info.st_mode & 07777) == 0 && out.Close();
+    return CopyFileData(in.Get(), out.Get()) && ::fchmod(out.Get(), info.st_mode & 07777) == 0 && out.Close();
 }
 
 // Gives a restored file the mode and time its backup stored; a file system without

@@ -756,6 +756,8 @@ TEST_F(JobsPageTest, DeleteAllJobsSilencedUnderEitherSettingDeletesWithoutAsking
     const Case kCases[] = {{"the backup deletion setting", true, false}, {"the job questions' setting", false, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
+        // Jobs put back by the case before may have started an activity that is due.
+        ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
         settings.SetSetting(SettingKey::AskJobDelete, c.askJobDelete);
         settings.SetSetting(SettingKey::AskBackupDelete, c.askBackupDelete);
         const std::vector<Job> jobs = JobManager::Get().GetJobs();

@@ -71,9 +71,19 @@ wxString GetSystemTempFolder()
     return WithTrailingSeparator(folder);
 }
 
+wxString GetUserTempLevel()
+{
+    const wxString system = GetSystemTempFolder();
+    struct stat info {};
+    if (::stat(ToFsBytes(system).c_str(), &info) != 0 || (info.st_mode & S_IWOTH) == 0)
+        return wxString();
+    return system + wxString::Format("harbell-%lu/", static_cast<unsigned long>(::geteuid()));
+}
+
 wxString GetDefaultTempFolder()
 {
-    return WithTrailingSeparator(GetSystemTempFolder() + "HarbellTemp");
+    const wxString level = GetUserTempLevel();
+    return WithTrailingSeparator((level.empty() ? GetSystemTempFolder() : level) + "HarbellTemp");
 }
 
 wxString WithTrailingSeparator(const wxString& path)

@@ -20,7 +20,10 @@ wxString GetLogsFolder();           // <data>Logs/
 wxString GetSettingsFolder();       // <data>Settings/
 
 wxString GetSystemTempFolder();   // $TMPDIR or /tmp, with a trailing separator; not created
-wxString GetDefaultTempFolder();  // <system temp>HarbellTemp/; not created
+// In a system temp folder every user may write to (/tmp), the default temp folder lies in a
+// level of this user's own, so that users of one machine never share it.
+wxString GetUserTempLevel();      // <system temp>harbell-<uid>/ there, else empty; not created
+wxString GetDefaultTempFolder();  // <system temp>[harbell-<uid>/]HarbellTemp/; not created
 
 wxString WithTrailingSeparator(const wxString& path);
 wxString GetPathRoot(const wxString& path);

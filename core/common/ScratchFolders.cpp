@@ -131,6 +131,16 @@ bool IsInsideScratchFolder(const fs::path& path)
 
 bool PrepareOwnFolder(const wxString& folder)
 {
+    // The user's level in a shared temp folder must be private before anything is made in
+    // it: planted as a link it would lead elsewhere, owned by another user it could be swapped.
+    const wxString level = GetUserTempLevel();
+    if (!level.empty() && folder.StartsWith(level)) {
+        CreatePrivateFolder(level);
+        if (!IsOwnTempFolder(WithoutTrailingSlashes(ToFsBytes(level)))) {
+            HB_LOG_DEBUG("Temp folder level is not a private folder of this user: " + level);
+            return false;
+        }
+    }
     CreatePrivateFolder(folder);
     if (IsOwnTempFolder(WithoutTrailingSlashes(ToFsBytes(folder))))
         return true;

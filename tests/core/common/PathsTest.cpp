@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -154,5 +155,35 @@ TEST(Paths, TempFoldersAreNamedNotCreated)
     EXPECT_EQ(GetSystemTempFolder(), tmp + "/");
     unsetenv("TMPDIR");
     EXPECT_EQ(GetSystemTempFolder(), "/tmp/");
-    EXPECT_EQ(GetDefaultTempFolder(), "/tmp/HarbellTemp/");
+    const wxString own = wxString::Format("/tmp/harbell-%lu/", static_cast<unsigned long>(geteuid()));
+    EXPECT_EQ(GetUserTempLevel(), own);
+    EXPECT_EQ(GetDefaultTempFolder(), own + "HarbellTemp/");
+}
+
+// Users of one machine never share the default temp folder: in a temp folder that every user
+// may write to, it lies in a level of the user's own.
+TEST(Paths, DefaultTempFolderInASharedTempFolderIsTheUsers)
+{
+    SandboxHome home;
+    const fs::path shared = home.Home() / "shared";
+    fs::create_directories(shared);
+    fs::create_directories(home.Home() / "private");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(home.Home() / "private", fs::perms::owner_all);
+    const wxString level = FromFsPath(shared) + wxString::Format("/harbell-%lu/", static_cast<unsigned long>(geteuid()));
+    const struct {
+        const char* name;
+        fs::path tmp;
+        wxString level;
+        wxString folder;
+    } kCases[] = {
+        {"shared", shared, level, level + "HarbellTemp/"},
+        {"private", home.Home() / "private", "", FromFsPath(home.Home() / "private") + "/HarbellTemp/"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        setenv("TMPDIR", c.tmp.c_str(), 1);
+        EXPECT_EQ(GetUserTempLevel(), c.level);
+        EXPECT_EQ(GetDefaultTempFolder(), c.folder);
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -193,6 +194,42 @@ TEST_F(ScratchFolders, ForeignOrLinkedTempFolderIsNotUsed)
     EXPECT_TRUE(IsScratchUnder(Under("t/HarbellTemp/"), folder));
     EXPECT_TRUE(fs::is_empty(m_home.Home() / "elsewhere"));
     EXPECT_EQ(RemoveScratchFolders(Under("t")), 0u);
+}
+
+// In a temp folder every user may write to, the default scratch folders lie in the user's
+// own level, which another user cannot have planted as a link or own.
+TEST_F(ScratchFolders, SharedSystemTempFolderGetsAPrivateLevelOfTheUser)
+{
+    const fs::path shared = m_home.Home() / "shared";
+    fs::create_directories(shared);
+    fs::create_directories(m_home.Home() / "elsewhere");
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    setenv("TMPDIR", shared.c_str(), 1);
+    const fs::path level = ToFsPath(GetUserTempLevel()).parent_path();  // without its trailing separator
+    ASSERT_EQ(level.parent_path(), shared);
+    {
+        wxString holder;
+        EXPECT_TRUE(IsScratchUnder(GetDefaultTempFolder(), CreateTempWorkFolder(holder)));
+        EXPECT_TRUE(fs::is_directory(ToFsPath(holder)));
+        EXPECT_EQ(ModeOf(FromFsPath(level)), 0700u);
+        RemoveFolderTree(holder);
+    }
+    fs::remove_all(level);
+    fs::create_directory_symlink(m_home.Home() / "elsewhere", level);
+    {
+        wxString holder;
+        CreateTempWorkFolder(holder);
+        EXPECT_FALSE(fs::exists(ToFsPath(holder)));
+        EXPECT_TRUE(fs::is_empty(m_home.Home() / "elsewhere"));
+    }
+    if (geteuid() == 0) {  // only root can hand the level to another user
+        fs::remove(level);
+        fs::create_directories(level / "HarbellTemp");
+        ASSERT_EQ(::chown(level.c_str(), 65534, 65534), 0);
+        wxString holder;
+        CreateTempWorkFolder(holder);
+        EXPECT_FALSE(fs::exists(ToFsPath(holder)));
+    }
 }
 
 TEST_F(ScratchFolders, RemoveFolderTreeRemovesOnlyScratchFolders)

@@ -255,6 +255,10 @@ private:
     BackupEngine& operator=(const BackupEngine&) = delete;
 
     std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run);
+    // Why the job's run cannot start now (one is going, or no destination was chosen); none
+    // when it can. A differential or incremental backup without its parent becomes a full
+    // one; a destination asked for is set on `job`.
+    std::optional<RunResult> Admit(Job& job, ActivityType& type);
     // Lists the operation; from then on its run's Cancel cancels it.
     void ListOperation(const BackupOperation& operation);
     // Takes the job's first listed operation out of the list.

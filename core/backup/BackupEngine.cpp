@@ -18,6 +18,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/UsageEvents.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Launcher.h"
 #include "platform/Service.h"
@@ -172,7 +173,7 @@ BackupEngine::BackupEngine()
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Full, nullptr);
+    return StartBackup(job, ActivityType::Full, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::shared_ptr<Run> run)
@@ -182,7 +183,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Differential, nullptr);
+    return StartBackup(job, ActivityType::Differential, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job, std::shared_ptr<Run> run)
@@ -192,7 +193,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& jo
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Incremental, nullptr);
+    return StartBackup(job, ActivityType::Incremental, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job, std::shared_ptr<Run> run)
@@ -202,7 +203,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Mirror, nullptr);
+    return StartBackup(job, ActivityType::Mirror, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std::shared_ptr<Run> run)

@@ -66,8 +66,8 @@ public:
     // while the job is running. The result is ready once the run has ended: its worker
     // has published its archive, recorded it and cleaned up.
     // `run`: the run the caller made to follow it (its window, its text reporter); the
-    // engine reports into it and its Cancel cancels the run. Without one the engine makes
-    // it (the job's last backup run in RunLog either way).
+    // engine reports into it and its Cancel cancels the run. The forms without one make it
+    // (MakeBackupRun) and forward; it becomes the job's last backup run in RunLog.
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);

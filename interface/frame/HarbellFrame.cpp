@@ -1119,7 +1119,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
             break;
         const Job job = GetCommandJob();
         if (job.IsValid())
-            RestoreEngine::Get().RestoreLatestBackup(job);
+            RestoreEngine::Get().RestoreLatestBackup(job, RestoreEngine::MakeRun(job));
         break;
     }
     case JobCommand::RestoreFile: RestoreFileForSelectedJob(); break;

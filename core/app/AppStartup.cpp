@@ -62,7 +62,8 @@ const LanguageRow kLanguageRows[] = {
 };
 
 // The verbs that start a backup of the titled job.
-void StartTitledBackup(const CommandLine& commandLine, StartupWindow& window, void (EngineServices::*start)(const Job&))
+void StartTitledBackup(const CommandLine& commandLine, StartupWindow& window,
+                       void (EngineServices::*start)(const Job&, std::shared_ptr<Run>))
 {
     window.HideMainWindow();
     wxString title = commandLine.Argument;
@@ -70,7 +71,7 @@ void StartTitledBackup(const CommandLine& commandLine, StartupWindow& window, vo
         title.erase(0, 1);
     const Job job = JobManager::Get().GetJob(title);
     if (IsUsableJob(job))
-        (EngineServices::Get().*start)(job);
+        (EngineServices::Get().*start)(job, MakeBackupRun(job));
 }
 
 }  // namespace
@@ -304,7 +305,7 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
         window.HideMainWindow();
         for (const Job& job : JobManager::Get().GetJobs())
             if (job.RunOnSystemStartup)
-                EngineServices::Get().CreateFullBackup(job);
+                EngineServices::Get().CreateFullBackup(job, MakeBackupRun(job));
     } else if (verb == "/minimize") {
         window.HideMainWindow();
     } else if (verb == "/viewsnapshots") {
@@ -330,7 +331,7 @@ void HandlePowerResume()
     jobs.RestartTimers();
     for (const Job& job : jobs.GetJobs())
         if (job.RunOnPowerResumed)
-            EngineServices::Get().CreateFullBackup(job);
+            EngineServices::Get().CreateFullBackup(job, MakeBackupRun(job));
 }
 
 bool StartPowerEvents()

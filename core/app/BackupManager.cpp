@@ -441,12 +441,13 @@ bool BackupManager::UploadToAllServices(const Job& job, const BackupEntry& entry
 
 void BackupManager::Restore(const Job& job, const BackupEntry& entry)
 {
+    RestoreEngine& engine = RestoreEngine::Get();
     if (entry.Type == kFull)
-        RestoreEngine::Get().RestoreFullBackup(job, entry.Path);
+        engine.RestoreFullBackup(job, entry.Path, RestoreEngine::MakeRun(job));
     else if (entry.Type == kDifferential)
-        RestoreEngine::Get().RestoreDifferentialBackup(job, entry.Path);
+        engine.RestoreDifferentialBackup(job, entry.Path, RestoreEngine::MakeRun(job));
     else if (entry.Type == kIncremental)
-        RestoreEngine::Get().RestoreIncrementalBackup(job, entry.Path);
+        engine.RestoreIncrementalBackup(job, entry.Path, RestoreEngine::MakeRun(job));
     else if (entry.Type == kMirror)
         Locate(entry.Path);  // a mirror is a plain folder: restoring it means showing it
 }

@@ -18,6 +18,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/UsageEvents.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Launcher.h"
 #include "platform/Service.h"
@@ -172,7 +173,7 @@ BackupEngine::BackupEngine()
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Full, nullptr);
+    return StartBackup(job, ActivityType::Full, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::shared_ptr<Run> run)
@@ -182,7 +183,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Differential, nullptr);
+    return StartBackup(job, ActivityType::Differential, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job, std::shared_ptr<Run> run)
@@ -192,7 +193,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& jo
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Incremental, nullptr);
+    return StartBackup(job, ActivityType::Incremental, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job, std::shared_ptr<Run> run)
@@ -202,7 +203,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Mirror, nullptr);
+    return StartBackup(job, ActivityType::Mirror, MakeBackupRun(job));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std::shared_ptr<Run> run)
@@ -210,49 +211,52 @@ std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std
     return StartBackup(job, ActivityType::Mirror, std::move(run));
 }
 
-std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run)
+std::optional<RunResult> BackupEngine::Admit(Job& job, ActivityType& type)
 {
-    // A run refused before it is listed ends with what its caller receives.
-    const auto refuse = [&run](OperationStatus status, const wxString& message) {
-        if (run)
-            run->End(status, false, message);
-        return BackupResult::Ready(status, message);
-    };
     if (IsOperationRunning(job)) {
         HB_LOG_DEBUG("Another backup operation is already running");
-        return refuse(OperationStatus::Failed,
-                      wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."), job.Title));
+        return RunResult{{OperationStatus::Failed, false},
+                         wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."), job.Title)};
     }
 
     if (type == ActivityType::Differential && FindLastFullBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent full backup found, creating a full backup."));
-        return CreateFullBackup(job, std::move(run));
+        type = ActivityType::Full;
     }
     if (type == ActivityType::Incremental && FindNewestParentBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent backup found, creating a full backup."));
-        return CreateFullBackup(job, std::move(run));
+        type = ActivityType::Full;
     }
 
     if (job.GetBackupLocation().empty()) {
         const std::optional<DestinationChoice> choice = BackupPrompts::Get().SelectBackupDestination(job);
         if (!choice || choice->Folder.empty())
-            return refuse(OperationStatus::Canceled, wxGetTranslation("No backup destination was chosen."));
+            return RunResult{{OperationStatus::Canceled, false}, wxGetTranslation("No backup destination was chosen.")};
         if (choice->Permanent) {
             job.BackupLocation = choice->Folder;
             JobManager::Get().ReplaceJob(job, choice->Folder);
         }
         job.TemporaryBackupLocation = choice->Folder;
     }
+    return std::nullopt;
+}
+
+std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run)
+{
+    const std::optional<RunResult> refusal = Admit(job, type);
+    const wxString activity = ActivityTypeName(type);
+    std::optional<BackupOperation> opened = BackupOperation::Open(activity, job, std::move(run), refusal);
+    if (!opened)
+        return BackupResult::Ready(refusal->End.Status, refusal->Message);
+    BackupOperation& operation = *opened;
 
     const EntryTexts texts = TextsOf(type);
-    const wxString activity = ActivityTypeName(type);
     UsageEvents::Usage(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
 
     auto result = std::make_shared<BackupResult>();
     const std::shared_future<BackupOutcome> future = result->Future();
-    BackupOperation operation(activity, job, std::move(run));
     if (const std::vector<wxString> missing = job.MissingSources(); !missing.empty()) {
         wxString message = wxGetTranslation(texts.refusal);
         BackupLine(job, message);

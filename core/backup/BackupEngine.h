@@ -66,8 +66,8 @@ public:
     // while the job is running. The result is ready once the run has ended: its worker
     // has published its archive, recorded it and cleaned up.
     // `run`: the run the caller made to follow it (its window, its text reporter); the
-    // engine reports into it and its Cancel cancels the run. Without one the engine makes
-    // it (the job's last backup run in RunLog either way).
+    // engine reports into it and its Cancel cancels the run. The forms without one make it
+    // (MakeBackupRun) and forward; it becomes the job's last backup run in RunLog.
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);
@@ -255,6 +255,10 @@ private:
     BackupEngine& operator=(const BackupEngine&) = delete;
 
     std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run);
+    // Why the job's run cannot start now (one is going, or no destination was chosen); none
+    // when it can. A differential or incremental backup without its parent becomes a full
+    // one; a destination asked for is set on `job`.
+    std::optional<RunResult> Admit(Job& job, ActivityType& type);
     // Lists the operation; from then on its run's Cancel cancels it.
     void ListOperation(const BackupOperation& operation);
     // Takes the job's first listed operation out of the list.

@@ -3,28 +3,28 @@
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
 
-void BackupEngineServices::CreateFullBackup(const Job& job)
+void BackupEngineServices::CreateFullBackup(const Job& job, std::shared_ptr<Run> run)
 {
     Job copy = job;
-    BackupEngine::Get().CreateFullBackup(copy);
+    BackupEngine::Get().CreateFullBackup(copy, std::move(run));
 }
 
-void BackupEngineServices::CreateDifferentialBackup(const Job& job)
+void BackupEngineServices::CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run)
 {
     Job copy = job;
-    BackupEngine::Get().CreateDifferentialBackup(copy);
+    BackupEngine::Get().CreateDifferentialBackup(copy, std::move(run));
 }
 
-void BackupEngineServices::CreateIncrementalBackup(const Job& job)
+void BackupEngineServices::CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run)
 {
     Job copy = job;
-    BackupEngine::Get().CreateIncrementalBackup(copy);
+    BackupEngine::Get().CreateIncrementalBackup(copy, std::move(run));
 }
 
-void BackupEngineServices::CreateMirrorBackup(const Job& job)
+void BackupEngineServices::CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run)
 {
     Job copy = job;
-    BackupEngine::Get().CreateMirrorBackup(copy);
+    BackupEngine::Get().CreateMirrorBackup(copy, std::move(run));
 }
 
 void BackupEngineServices::PerformBackupTest(const Job& job)

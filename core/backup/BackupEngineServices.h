@@ -7,10 +7,10 @@
 // part of this library yet; their calls write a debug line, as without an engine.
 class BackupEngineServices final : public EngineServices {
 public:
-    void CreateFullBackup(const Job& job) override;
-    void CreateDifferentialBackup(const Job& job) override;
-    void CreateIncrementalBackup(const Job& job) override;
-    void CreateMirrorBackup(const Job& job) override;
+    void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) override;
+    void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) override;
+    void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) override;
+    void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) override;
     void PerformBackupTest(const Job& job) override;
     void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override;
     void LoadBackupsAsync() override;

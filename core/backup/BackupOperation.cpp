@@ -53,6 +53,16 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 
+std::optional<BackupOperation> BackupOperation::Open(const wxString& activityName, const Job& job,
+                                                    std::shared_ptr<Run> run, const std::optional<RunResult>& refusal)
+{
+    if (!refusal)
+        return BackupOperation(activityName, job, std::move(run));
+    if (run)
+        run->End(*refusal);
+    return std::nullopt;
+}
+
 void BackupOperation::EndOperation(OperationStatus status)
 {
     EndOperation(status, 0);

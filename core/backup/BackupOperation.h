@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <wx/string.h>
 #include <wx/translation.h>
@@ -26,6 +27,12 @@ public:
     // `activityName`: "Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup".
     // `run`: the run its caller made and follows; without one the operation makes it.
     BackupOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run = nullptr);
+
+    // The operation of `run`, or, with a `refusal`, none: the run then ends with it, never
+    // started (no window opens, nothing is listed). The one place where a backup run
+    // either begins or is turned away.
+    static std::optional<BackupOperation> Open(const wxString& activityName, const Job& job, std::shared_ptr<Run> run,
+                                               const std::optional<RunResult>& refusal);
 
     // Ends the run. `warnings` > 0 with Successful: the run completed but left something
     // out (files that could not be read or copied); it reads "Completed with Warnings",

@@ -18,7 +18,7 @@ int StartDeviceArrivalBackups(const wxString& serial, const wxString& mountPath)
             if (!device.BackupToDevice || device.DeviceDrive.empty() || device.DeviceSerial != serial)
                 continue;
             job.BackupLocation = WithTrailingSeparator(mountPath);
-            EngineServices::Get().CreateFullBackup(job);
+            EngineServices::Get().CreateFullBackup(job, MakeBackupRun(job));
             ++started;
             break;  // one backup per job and arrival
         }

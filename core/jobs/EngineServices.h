@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
 #include "platform/Service.h"
 
 class Job;
+class Run;
 enum class ActivityType : int;
 
 // What the job list, the job timer and the backup actions need from the engines
@@ -15,16 +18,17 @@ enum class ActivityType : int;
 //
 // Every call returns at once; the work runs on the engines' own threads and each
 // engine reports its own failures (a second operation on the same job included).
-// The job passed is the caller's; implementations copy what they keep.
+// The job passed is the caller's; implementations copy what they keep. A backup's run is
+// made by its caller, who holds it and reads how it ended there; the engine reports into it.
 class EngineServices {
 public:
     virtual ~EngineServices() = default;
 
     // GUI thread (timer, pump, commands).
-    virtual void CreateFullBackup(const Job& job) = 0;
-    virtual void CreateDifferentialBackup(const Job& job) = 0;
-    virtual void CreateIncrementalBackup(const Job& job) = 0;
-    virtual void CreateMirrorBackup(const Job& job) = 0;
+    virtual void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) = 0;
+    virtual void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) = 0;
+    virtual void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) = 0;
+    virtual void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) = 0;
     virtual void PerformBackupTest(const Job& job) = 0;
     // Backup worker thread, after a successful backup; offline too (the upload then waits).
     virtual void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) = 0;
@@ -46,3 +50,6 @@ public:
 // Starts `type` on the job: 0 full, 1 differential, 2 incremental, 5 mirror backup,
 // 3 backup test; Manual and None start nothing. False when nothing was started.
 bool StartActivity(ActivityType type, const Job& job);
+
+// A new backup run of the job, for its maker to hand to the engines.
+std::shared_ptr<Run> MakeBackupRun(const Job& job);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "core/jobs/EngineServices.h"
 #include "core/restore/TestEngineServices.h"
 
@@ -7,10 +9,22 @@
 // ServicesManager for upload; everything else goes on to TestEngineServices.
 class RemoteEngineServices final : public EngineServices {
 public:
-    void CreateFullBackup(const Job& job) override { m_Engines.CreateFullBackup(job); }
-    void CreateDifferentialBackup(const Job& job) override { m_Engines.CreateDifferentialBackup(job); }
-    void CreateIncrementalBackup(const Job& job) override { m_Engines.CreateIncrementalBackup(job); }
-    void CreateMirrorBackup(const Job& job) override { m_Engines.CreateMirrorBackup(job); }
+    void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Engines.CreateFullBackup(job, std::move(run));
+    }
+    void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Engines.CreateDifferentialBackup(job, std::move(run));
+    }
+    void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Engines.CreateIncrementalBackup(job, std::move(run));
+    }
+    void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Engines.CreateMirrorBackup(job, std::move(run));
+    }
     void PerformBackupTest(const Job& job) override { m_Engines.PerformBackupTest(job); }
     void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override;
     void LoadBackupsAsync() override { m_Engines.LoadBackupsAsync(); }

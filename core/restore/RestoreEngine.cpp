@@ -305,47 +305,82 @@ void RestoreEngine::SetAfterFirstWriteForTesting(std::function<void(const wxStri
 
 // ---- Entry points
 
+std::shared_ptr<Run> RestoreEngine::MakeRun(const Job& job)
+{
+    return std::make_shared<Run>(RunKind::Restore, job.Title);
+}
+
 std::shared_future<RestoreResult> RestoreEngine::RestoreLatestBackup(const Job& job)
 {
+    return RestoreLatestBackup(job, MakeRun(job));
+}
+
+std::shared_future<RestoreResult> RestoreEngine::RestoreLatestBackup(const Job& job, std::shared_ptr<Run> run)
+{
+    // A restore refused here never starts: its run ends with what its caller receives.
+    const auto refuse = [&run](const wxString& message) {
+        if (run)
+            run->End(OperationStatus::Failed, false, message);
+        return RestoreResultSlot::Ready(message);
+    };
     if (IsOperationRunning(job))
-        return RestoreResultSlot::Ready(wxString());
+        return refuse(wxString());
     if (job.Backups.empty()) {
         const wxString line = wxString::Format(wxGetTranslation("No backup(s) for job: \"%s\"."), job.Title);
         Line(job, line);
-        return RestoreResultSlot::Ready(line);
+        return refuse(line);
     }
     // The map is ordered by creation time and holds one entry per time: the last is newest.
     const BackupEntry& newest = job.Backups.rbegin()->second;
     if (newest.Type == "Differential")
-        return StartRestore(job, newest.Path, Kind::Differential);
+        return StartRestore(job, newest.Path, Kind::Differential, std::move(run));
     if (newest.Type == "Incremental")
-        return StartRestore(job, newest.Path, Kind::Incremental);
+        return StartRestore(job, newest.Path, Kind::Incremental, std::move(run));
     if (newest.Type == "Full")
-        return StartRestore(job, newest.Path, Kind::Full);
-    return RestoreResultSlot::Ready(wxString());
+        return StartRestore(job, newest.Path, Kind::Full, std::move(run));
+    return refuse(wxString());
 }
 
 std::shared_future<RestoreResult> RestoreEngine::RestoreFullBackup(const Job& job, const wxString& backupPath)
 {
-    return StartRestore(job, backupPath, Kind::Full);
+    return StartRestore(job, backupPath, Kind::Full, MakeRun(job));
+}
+
+std::shared_future<RestoreResult> RestoreEngine::RestoreFullBackup(const Job& job, const wxString& backupPath,
+                                                                   std::shared_ptr<Run> run)
+{
+    return StartRestore(job, backupPath, Kind::Full, std::move(run));
 }
 
 std::shared_future<RestoreResult> RestoreEngine::RestoreDifferentialBackup(const Job& job, const wxString& backupPath)
 {
-    return StartRestore(job, backupPath, Kind::Differential);
+    return StartRestore(job, backupPath, Kind::Differential, MakeRun(job));
+}
+
+std::shared_future<RestoreResult> RestoreEngine::RestoreDifferentialBackup(const Job& job, const wxString& backupPath,
+                                                                           std::shared_ptr<Run> run)
+{
+    return StartRestore(job, backupPath, Kind::Differential, std::move(run));
 }
 
 std::shared_future<RestoreResult> RestoreEngine::RestoreIncrementalBackup(const Job& job, const wxString& backupPath)
 {
-    return StartRestore(job, backupPath, Kind::Incremental);
+    return StartRestore(job, backupPath, Kind::Incremental, MakeRun(job));
 }
 
-std::shared_future<RestoreResult> RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kind kind)
+std::shared_future<RestoreResult> RestoreEngine::RestoreIncrementalBackup(const Job& job, const wxString& backupPath,
+                                                                          std::shared_ptr<Run> run)
+{
+    return StartRestore(job, backupPath, Kind::Incremental, std::move(run));
+}
+
+std::shared_future<RestoreResult> RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kind kind,
+                                                              std::shared_ptr<Run> run)
 {
     const wxString activity = kind == Kind::Full           ? "Full Backup"
                               : kind == Kind::Differential ? "Differential Backup"
                                                            : "Incremental Backup";
-    const RestoreOperation operation(activity, job);
+    const RestoreOperation operation(activity, job, std::move(run));
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         if (FindOperation(m_Operations.begin(), m_Operations.end(), operation) == m_Operations.end())

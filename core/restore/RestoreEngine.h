@@ -77,10 +77,22 @@ public:
     // The result is ready once the restore has ended (FinishRestore, on its worker).
     // The newest backup of the job's backup map, by its type; nothing for a mirror, and
     // nothing at all while a restore of the job is listed (a failed result at once).
+    // `run`: the run the caller made to follow it; the engine reports into it, its Cancel
+    // cancels the restore, and a restore refused at its start ends it with the result's
+    // message. The forms without one make it and forward.
     std::shared_future<RestoreResult> RestoreLatestBackup(const Job& job);
+    std::shared_future<RestoreResult> RestoreLatestBackup(const Job& job, std::shared_ptr<Run> run);
     std::shared_future<RestoreResult> RestoreFullBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreFullBackup(const Job& job, const wxString& backupPath,
+                                                        std::shared_ptr<Run> run);
     std::shared_future<RestoreResult> RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreDifferentialBackup(const Job& job, const wxString& backupPath,
+                                                                std::shared_ptr<Run> run);
     std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath,
+                                                               std::shared_ptr<Run> run);
+    // A new restore run of the job, for its maker to hand to an entry point.
+    static std::shared_ptr<Run> MakeRun(const Job& job);
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
@@ -136,7 +148,8 @@ private:
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 
     enum class Kind { Full, Differential, Incremental };
-    std::shared_future<RestoreResult> StartRestore(const Job& job, const wxString& backupPath, Kind kind);
+    std::shared_future<RestoreResult> StartRestore(const Job& job, const wxString& backupPath, Kind kind,
+                                                   std::shared_ptr<Run> run);
     // The listed run of the job counts its time and its start from now: the user has answered
     // its questions (whatever the answer), and its window's elapsed time starts again.
     void StartWorkTime(const Job& job);

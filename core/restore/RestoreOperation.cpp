@@ -1,6 +1,7 @@
 #include "core/restore/RestoreOperation.h"
 
 #include <shared_mutex>
+#include <utility>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -25,11 +26,14 @@ void RestoreLine(const Job& job, const wxString& text, bool show)
 
 }  // namespace
 
-RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
-    : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job)
+RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run)
+    : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job), m_Run(std::move(run))
 {
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
-    m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
+    if (m_Run)
+        RunLog::Get().Adopt(m_Run, job.Title);
+    else
+        m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
     m_Run->Start(windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);

@@ -20,7 +20,8 @@
 class RestoreOperation : public Operation {
 public:
     // `activityName`: "Full Backup", "Differential Backup" or "Incremental Backup".
-    RestoreOperation(const wxString& activityName, const Job& job);
+    // `run`: the run its caller made and follows; without one the operation makes it.
+    RestoreOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run = nullptr);
 
     // Computes the task log path, starts the log thread and returns the path (empty when
     // the job's title cannot name a log folder; no log is written then).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "core/backup/BackupEngineServices.h"
 #include "core/jobs/EngineServices.h"
 
@@ -8,10 +10,22 @@
 // test histories and the removal of a history entry go to TestEngine.
 class TestEngineServices final : public EngineServices {
 public:
-    void CreateFullBackup(const Job& job) override { m_Backup.CreateFullBackup(job); }
-    void CreateDifferentialBackup(const Job& job) override { m_Backup.CreateDifferentialBackup(job); }
-    void CreateIncrementalBackup(const Job& job) override { m_Backup.CreateIncrementalBackup(job); }
-    void CreateMirrorBackup(const Job& job) override { m_Backup.CreateMirrorBackup(job); }
+    void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Backup.CreateFullBackup(job, std::move(run));
+    }
+    void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Backup.CreateDifferentialBackup(job, std::move(run));
+    }
+    void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Backup.CreateIncrementalBackup(job, std::move(run));
+    }
+    void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Backup.CreateMirrorBackup(job, std::move(run));
+    }
     void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override
     {
         m_Backup.UploadBackup(job, backupFile, jobTitle);

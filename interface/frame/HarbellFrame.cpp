@@ -36,6 +36,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/ListHints.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
@@ -1109,7 +1110,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         FlashWindow();
         Job job = GetCommandJob();
         if (job.IsValid())
-            BackupEngine::Get().CreateMirrorBackup(job);
+            BackupEngine::Get().CreateMirrorBackup(job, MakeBackupRun(job));
         break;
     }
     case JobCommand::RestoreMostRecent: {
@@ -1118,7 +1119,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
             break;
         const Job job = GetCommandJob();
         if (job.IsValid())
-            RestoreEngine::Get().RestoreLatestBackup(job);
+            RestoreEngine::Get().RestoreLatestBackup(job, RestoreEngine::MakeRun(job));
         break;
     }
     case JobCommand::RestoreFile: RestoreFileForSelectedJob(); break;
@@ -1170,7 +1171,7 @@ void HarbellFrame::CreateBackupForSelectedJob()
         return;
     Job job = GetCommandJob();
     if (job.IsValid())
-        BackupEngine::Get().CreateFullBackup(job);
+        BackupEngine::Get().CreateFullBackup(job, MakeBackupRun(job));
 }
 
 void HarbellFrame::RestoreFileForSelectedJob()

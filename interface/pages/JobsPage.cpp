@@ -17,6 +17,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/foundation/ListHints.h"
 #include "core/foundation/RunWindows.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
 #include "core/settings/ConfigManager.h"
@@ -547,7 +548,7 @@ void JobsPage::CreateBackups()
     for (const Job& selected : GetSelectedJobs()) {
         Job listed = JobManager::Get().GetJob(selected.Title);
         if (!selected.Title.empty() && listed.Title == selected.Title)
-            BackupEngine::Get().CreateFullBackup(listed);
+            BackupEngine::Get().CreateFullBackup(listed, MakeBackupRun(listed));
     }
 }
 

@@ -55,8 +55,10 @@ TEST_F(DeviceArrivalTest, RegisteredJobsBackUpOntoTheArrivedVolume)
     EXPECT_EQ(StartDeviceArrivalBackups("2882343476", "/media/STICK"), 2);
     std::vector<std::string> started;
     for (const RecordingEngine::Call& call : m_engine.Calls)
-        started.push_back(call.What + " " + call.Title);
-    EXPECT_EQ(started, (std::vector<std::string>{"full First", "full Second"})) << "in list order";
+        started.push_back(call.What + " " + call.Title + ", " + call.Run);
+    EXPECT_EQ(started, (std::vector<std::string>{"full First, fresh backup run of First",
+                                                 "full Second, fresh backup run of Second"}))
+        << "in list order";
     // Onto the volume where it has just arrived, whatever drive was stored with it.
     EXPECT_EQ(m_engine.FullBackupLocations, (std::vector<std::string>{"/media/STICK/", "/media/STICK/"}));
     EXPECT_EQ(jobs.GetJob("First").BackupLocation, "/srv/backups/") << "the stored job keeps its destination";

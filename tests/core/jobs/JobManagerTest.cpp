@@ -197,8 +197,11 @@ TEST_F(JobManagerTest, RushStartsTheNextActivity)
         m_engine.Calls.clear();
         Jobs().RushJob(c.job);
         std::vector<std::string> started;
-        for (const auto& call : m_engine.Calls)
+        for (const auto& call : m_engine.Calls) {
             started.push_back(call.What);
+            if (call.What != "test")
+                EXPECT_EQ(call.Run, "fresh backup run of " + c.job.Title.utf8_string());
+        }
         EXPECT_EQ(started, c.started);
     }
 

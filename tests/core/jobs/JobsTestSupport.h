@@ -17,6 +17,7 @@
 #include "core/jobs/Job.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobPrompts.h"
+#include "core/jobs/Run.h"
 #include "core/jobs/JobTimer.h"
 #include "platform/fake/FakeClock.h"
 
@@ -129,17 +130,29 @@ public:
         std::string What;
         std::string Title;
         wxDateTime When;
+        // The run a backup was handed: "fresh backup run of <title>" for one its maker made
+        // for it (neither started nor ended), else what was wrong with it; empty for other calls.
+        std::string Run;
     };
     explicit RecordingEngine(const Clock& clock) : m_clock(clock) {}
 
-    void CreateFullBackup(const Job& job) override
+    void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) override
     {
-        Record("full", job.Title);
+        Record("full", job.Title, run.get());
         FullBackupLocations.push_back(job.BackupLocation.utf8_string());
     }
-    void CreateDifferentialBackup(const Job& job) override { Record("differential", job.Title); }
-    void CreateIncrementalBackup(const Job& job) override { Record("incremental", job.Title); }
-    void CreateMirrorBackup(const Job& job) override { Record("mirror", job.Title); }
+    void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        Record("differential", job.Title, run.get());
+    }
+    void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        Record("incremental", job.Title, run.get());
+    }
+    void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        Record("mirror", job.Title, run.get());
+    }
     void PerformBackupTest(const Job& job) override { Record("test", job.Title); }
     void UploadBackup(const Job& job, const wxString& file, const wxString& title) override
     {
@@ -162,6 +175,19 @@ public:
 
 private:
     void Record(const std::string& what, const wxString& title) { Calls.push_back({what, title.utf8_string(), m_clock.Now()}); }
+    void Record(const std::string& what, const wxString& title, const ::Run* run)
+    {
+        Record(what, title);
+        std::string& shown = Calls.back().Run;
+        if (!run)
+            shown = "no run";
+        else if (run->Kind() != RunKind::Backup)
+            shown = "a run of another kind";
+        else if (!run->Caption().empty() || run->Outcome())
+            shown = "a run started or ended already";
+        else
+            shown = "fresh backup run of " + run->JobTitle().utf8_string();
+    }
     const Clock& m_clock;
 };
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/jobs/EngineServices.h"
+#include "core/jobs/Job.h"
 #include "core/jobs/Run.h"
 
 namespace {
@@ -251,5 +253,36 @@ TEST(RunTest, StartsOnceWithItsCaptionAndCallsItsMakersHandlerOnce)
         }
         EXPECT_EQ(run.Caption(), c.starts > 0 ? "Photos: Backup Test" : "");
         EXPECT_EQ(run.BackupFile(), c.starts > 0 ? "/b/1.zip" : "");
+    }
+}
+
+// Without an installed engine a backup's run, made by its caller, still ends: failed and
+// never started (no window asks to open), so its maker reads that nothing ran.
+TEST(RunTest, ABackupRunHandedToNoEngineEndsFailedWithoutStarting)
+{
+    using Entry = void (EngineServices::*)(const Job&, std::shared_ptr<::Run>);
+    const struct {
+        const char* what;
+        Entry entry;
+    } kEntries[] = {
+        {"full", &EngineServices::CreateFullBackup},
+        {"differential", &EngineServices::CreateDifferentialBackup},
+        {"incremental", &EngineServices::CreateIncrementalBackup},
+        {"mirror", &EngineServices::CreateMirrorBackup},
+    };
+    Job job;
+    job.Title = "Nowhere";
+    for (const auto& c : kEntries) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<::Run> run = MakeBackupRun(job);
+        bool started = false;
+        run->SetStartHandler([&started] { started = true; });
+        (EngineServices::Get().*c.entry)(job, run);
+        ASSERT_TRUE(run->Outcome());
+        EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Failed);
+        EXPECT_FALSE(run->Outcome()->Message.empty());
+        EXPECT_FALSE(started);
+        EXPECT_EQ(run->Kind(), RunKind::Backup);
+        EXPECT_EQ(run->JobTitle(), "Nowhere");
     }
 }

@@ -137,13 +137,18 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
         RunLog::Get().Clear();
         m_job.Backups = c.backups;
         FreshManagers<RestoreEngine> run;  // this row's outcome alone
-        const std::shared_future<RestoreResult> result = RestoreEngine::Get().RestoreLatestBackup(m_job);
+        const std::shared_ptr<::Run> made = RestoreEngine::MakeRun(m_job);
+        const std::shared_future<RestoreResult> result = RestoreEngine::Get().RestoreLatestBackup(m_job, made);
         RestoreEngine::Get().ResetForTesting();
         const RestoreOutcome outcome = Outcome();
         EXPECT_EQ(outcome.status, c.status);
         // The caller's result is the one the restore ended with; nothing started reads failed.
         ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
         EXPECT_EQ(result.get().status, c.status.value_or(OperationStatus::Failed));
+        // The caller's run is the one the restore started and ended; a refused one ends unstarted.
+        EXPECT_EQ(!made->Caption().empty(), c.status.has_value());
+        ASSERT_TRUE(made->Outcome());
+        EXPECT_EQ(made->Outcome()->End.Status, result.get().status);
         for (const std::string& line : c.lines)
             EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), line), outcome.lines.end()) << line;
         if (c.lines.empty()) {

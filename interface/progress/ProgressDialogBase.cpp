@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/bmpbuttn.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
@@ -73,6 +72,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_Gauge->SetValue(0);
+    m_GaugeRow = gaugeRow;
     gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
     m_PercentText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
@@ -86,7 +86,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_LineList->SetFont(UiFont(11));
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
-    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(150)));
     panelSizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
@@ -99,6 +99,15 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_TimeText->SetFont(UiFont(11));
     m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
     row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
+    // Beside the time it acts on: the menu pauses the countdown and picks what follows it.
+    auto* details = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Options"));
+    // The picture at the label's size, so the two stand level.
+    const wxBitmapBundle gear = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
+    details->SetBitmap(gear.GetBitmap(FromDIP(wxSize(16, 16))));
+    details->SetBitmapMargins(FromDIP(4), 0);
+    details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
+    m_DetailsButton = details;
+    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, border);
     row->AddStretchSpacer();
     m_ViewReportButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
@@ -106,11 +115,6 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     // Enter stops the run, yet stopping it is no action to suggest: the plain face.
     static_cast<DialogParts::BorderlessButton*>(m_CancelButton)->SetQuietDefault();
     row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
-    m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
-                                         wxDefaultSize, wxBORDER_NONE);
-    // A picture alone does not say what the button is for.
-    m_DetailsButton->SetToolTip(wxGetTranslation("Timer and after-completion options"));
-    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(row, 0, wxEXPAND | wxALL, border);
 
     m_Panel->SetSizer(panelSizer);

@@ -60,6 +60,17 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
                                       wxST_ELLIPSIZE_END);
     m_HeadlineText->SetFont(UiFont(13, wxFONTWEIGHT_BOLD));
     headline->Add(m_HeadlineText, 1, wxALIGN_CENTER_VERTICAL);
+    // At the heading's end, as the desktop places a window's menu: it pauses the hide
+    // countdown and picks what follows it.
+    auto* details = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Options"));
+    // The picture at the label's size, so the two stand level.
+    const wxBitmapBundle gear = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
+    details->SetBitmap(gear.GetBitmap(FromDIP(wxSize(16, 16))));
+    details->SetBitmapMargins(FromDIP(4), 0);
+    details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
+    details->SetInitialSize();
+    m_DetailsButton = details;
+    headline->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     // Paths are cut in their middle, so the file's name stays readable.
@@ -99,15 +110,6 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_TimeText->SetFont(UiFont(11));
     m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
     row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
-    // Beside the time it acts on: the menu pauses the countdown and picks what follows it.
-    auto* details = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Options"));
-    // The picture at the label's size, so the two stand level.
-    const wxBitmapBundle gear = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
-    details->SetBitmap(gear.GetBitmap(FromDIP(wxSize(16, 16))));
-    details->SetBitmapMargins(FromDIP(4), 0);
-    details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
-    m_DetailsButton = details;
-    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, border);
     row->AddStretchSpacer();
     m_ViewReportButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);

@@ -14,8 +14,8 @@ class wxStaticText;
 
 // The progress window's controls: the headline with its picture, the current file (or the
 // counts once done), gauge and percentage, line list, elapsed time, View report, Cancel (Close
-// once the run is over) and the options (details) button beside the time; the elapsed and hide
-// timers, both started at 1000 ms.
+// once the run is over) and the options (details) button at the heading's end; the elapsed and
+// hide timers, both started at 1000 ms.
 class ProgressDialogBase : public wxDialog {
 public:
     explicit ProgressDialogBase(wxWindow* parent);

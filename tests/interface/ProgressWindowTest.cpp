@@ -770,8 +770,8 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_NE(viewReport, nullptr);
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
     EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
-    // Every button says what it is: the options button too, by its label beside the time
-    // it pauses, with a tip naming what its menu holds.
+    // Every button says what it is: the options button too, by its label at the heading's
+    // end, with a tip naming what its menu holds.
     std::vector<wxWindow*> windows = {dialog};
     wxButton* options = nullptr;
     while (!windows.empty()) {
@@ -787,8 +787,10 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     }
     ASSERT_NE(options, nullptr);
     EXPECT_FALSE(options->GetToolTipText().empty());
-    EXPECT_LT(options->GetScreenRect().GetRight(), dialog->GetViewReportButton()->GetScreenRect().x)
-        << "on the time's side of the row";
+    EXPECT_LT(options->GetScreenRect().GetBottom(), dialog->GetGauge()->GetScreenRect().y) << "above the bar";
+    EXPECT_EQ(options->GetScreenRect().GetRight(), dialog->GetViewReportButton()->GetParent()->GetScreenRect().GetRight() -
+                                                       dialog->FromDIP(12))
+        << "at the end of the heading";
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());

@@ -7,6 +7,7 @@
 #include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -63,10 +64,14 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     // At the heading's end, as the desktop places a window's menu: it pauses the hide
     // countdown and picks what follows it.
     auto* details = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Options"));
-    // The picture at the label's size, so the two stand level.
-    const wxBitmapBundle gear = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
-    details->SetBitmap(gear.GetBitmap(FromDIP(wxSize(16, 16))));
-    details->SetBitmapMargins(FromDIP(4), 0);
+    // The picture at the label's size, so the two stand level, with a gap before the label.
+    const int side = FromDIP(16);
+    const wxBitmapBundle picture = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
+    wxImage gear = picture.GetBitmap(wxSize(side, side)).ConvertToImage();
+    if (!gear.HasAlpha())
+        gear.InitAlpha();
+    gear.Resize(wxSize(side + FromDIP(5), side), wxPoint(0, 0));
+    details->SetBitmap(wxBitmap(gear));
     details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
     details->SetInitialSize();
     m_DetailsButton = details;

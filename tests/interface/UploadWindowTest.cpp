@@ -203,8 +203,8 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     dialog->UpdateStep();
     EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
     EXPECT_EQ(dialog->GetPercentText(), "33% complete");
-    // The heading says whose backup goes up; the bar spans the window, what was sent and
-    // the share stand under it at its two ends, the time left on a line of its own.
+    // The heading says whose backup goes up; the bar spans the window, what was sent stands
+    // under it, then the time left with the share at the bar's right end.
     EXPECT_EQ(dialog->GetHeadingText(), "Uploading a backup of \"Photos\"");
     const wxRect bar = dialog->GetGauge()->GetRect();
     const auto readout = [dialog](const wxString& label) -> wxRect {
@@ -217,13 +217,14 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     const wxRect bytes = readout("1.0 MB uploaded of 3.0 MB");
     EXPECT_GT(bytes.y, bar.GetBottom());
     EXPECT_EQ(bytes.x, bar.x) << "under the bar, from its left edge";
-    EXPECT_EQ(percent.y, bytes.y);
-    EXPECT_EQ(percent.GetRight(), bar.GetRight()) << "under the bar, to its right edge";
-    EXPECT_GT(percent.x, bytes.GetRight());
     const wxRect remaining = readout(dialog->GetRemainingText());
     EXPECT_EQ(remaining.x, bytes.x);
     EXPECT_GT(remaining.y, bytes.GetBottom()) << "the time left on a line of its own";
     EXPECT_LE(remaining.GetBottom(), dialog->GetButton()->GetRect().y);
+    EXPECT_EQ(percent.GetRight(), bar.GetRight()) << "the share at the bar's right end";
+    EXPECT_GE(percent.GetBottom(), remaining.y);
+    EXPECT_LE(percent.y, remaining.GetBottom());
+    EXPECT_GT(percent.x, remaining.GetRight()) << "apart from the time left";
     window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);

@@ -15,6 +15,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/progress/ProgressWindowLook.h"
 #include "platform/PowerControl.h"
 
 namespace {
@@ -30,7 +31,7 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // The action's picture beside its label, so that what is about to happen shows at a glance.
     auto* actionRow = new wxBoxSizer(wxHORIZONTAL);
-    m_ActionIcon = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap("PrePostBackupAction"));
+    m_ActionIcon = new wxStaticBitmap(this, wxID_ANY, PowerSignIcon());
     actionRow->Add(m_ActionIcon, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_ActionLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Performing: Shutdown in:"));
     m_ActionLabel->SetFont(UiFont(19));

@@ -41,22 +41,24 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     heading->Add(m_HeadingText, 0, wxALL, 5);
     sizer->Hide(heading);  // shown with the ending's status only: empty it would be a blank band
 
-    // The bar with its share beside it, as in the other run windows; what was sent and
-    // the time left under it.
+    // The bar across the window; under it what was sent, then the time left with the share
+    // at the bar's end.
     wxBoxSizer* bar = row();
     m_Gauge = new wxGauge(this, wxID_ANY, 100);
     m_Gauge->SetValue(10);
     bar->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    // xgettext:no-c-format (a sample text, not a format)
-    m_PercentText = text(wxGetTranslation("100% complete"));
-    bar->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     wxBoxSizer* counts = row();
     m_BytesText = text(wxGetTranslation("100 MB uploaded of 100 MB"));
-    counts->Add(m_BytesText, 0, wxALL, 5);
-    counts->AddStretchSpacer();
+    counts->Add(m_BytesText, 0, wxLEFT | wxRIGHT, 5);
+
+    wxBoxSizer* remaining = row();
     m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
-    counts->Add(m_RemainingText, 0, wxALL, 5);
+    remaining->Add(m_RemainingText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    remaining->AddStretchSpacer();
+    // xgettext:no-c-format (a sample text, not a format)
+    m_PercentText = text(wxGetTranslation("100% complete"));
+    remaining->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
 
     wxBoxSizer* button = row();
     button->AddStretchSpacer();

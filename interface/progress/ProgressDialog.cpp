@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/bmpbuttn.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
@@ -57,7 +56,6 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const 
     BuildOptionsMenu();
     ResetDisplay();
     ShowRunning();
-    ReserveEndingRoom(this, m_DetailText, WidestEndingCounts(ToWindowKind(kind)));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { TogglePause(); }, ItemPause);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemShutdown, event.IsChecked()); },
          ItemShutdown);
@@ -148,6 +146,8 @@ void ProgressDialog::ShowRunning()
 {
     m_HeadlineText->SetLabelText(RunningHeadline(ToWindowKind(m_Kind), m_JobTitle));
     m_HeadlineIcon->SetBitmap(RunningHeadlineIcon());
+    m_Panel->GetSizer()->Show(m_GaugeRow, true, true);
+    ShowAllRows(m_LineList, 0);
     m_CurrentLine.clear();
     ShowDetail(wxString());
     ShowPercent();
@@ -209,6 +209,7 @@ void ProgressDialog::Reset()
     m_Finished = false;
     m_CancelButton->SetLabel(wxGetTranslation("Cancel"));
     m_CancelButton->Enable(true);
+    m_CancelButton->SetDefault();
     m_Pending.Clear();
     m_FlushTimer.Stop();
     m_Gauge->SetValue(0);
@@ -287,6 +288,8 @@ void ProgressDialog::MarkFinished(bool logSaved)
     m_ReportPath = logSaved ? lists.TaskLog : wxString();
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
+    // The headline tells the outcome: a full bar would say it again.
+    m_Panel->GetSizer()->Show(m_GaugeRow, false, true);
     const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.End, lists.Summary);
     m_HeadlineText->SetLabelText(ending.Headline);
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
@@ -296,6 +299,9 @@ void ProgressDialog::MarkFinished(bool logSaved)
     m_CancelButton->SetLabel(wxGetTranslation("Close"));
     m_CancelButton->Enable(true);
     m_ViewReportButton->Enable(!m_ReportPath.empty());
+    // The report is what a finished run offers to look at: the suggested button.
+    if (!m_ReportPath.empty())
+        m_ViewReportButton->SetDefault();
     m_Finished = true;
     m_Panel->Layout();
     ShowNewestRow(m_LineList);
@@ -309,6 +315,8 @@ void ProgressDialog::BeginHideCountdown()
         return;
     MarkFinished(true);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    // The run's rows are all in: the window grows to show them without scrolling.
+    ShowAllRows(m_LineList, kMostShownRows);
     RefitRunWindow(this);
     ShowNewestRow(m_LineList);
     m_HideTimer.Start(kTickMilliseconds);
@@ -436,7 +444,7 @@ void ProgressDialog::RunWindow::SetTitle(const wxString& title) { m_Dialog.wxDia
 void ProgressDialog::RunWindow::PresentRun(bool visible)
 {
     PresentRunWindow(m_Dialog, visible, [this] { m_Dialog.MoveToScreenCorner(); }, m_Dialog.m_Panel,
-                     {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton});
+                     {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton, m_Dialog.m_DetailsButton});
 }
 void ProgressDialog::RunWindow::BringForward() { BringRunWindowForward(m_Dialog); }
 void ProgressDialog::RunWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }

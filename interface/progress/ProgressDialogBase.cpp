@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include <wx/bmpbuttn.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -61,6 +61,21 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
                                       wxST_ELLIPSIZE_END);
     m_HeadlineText->SetFont(UiFont(13, wxFONTWEIGHT_BOLD));
     headline->Add(m_HeadlineText, 1, wxALIGN_CENTER_VERTICAL);
+    // At the heading's end, as the desktop places a window's menu: it pauses the hide
+    // countdown and picks what follows it.
+    auto* details = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Options"));
+    // The picture at the label's size, so the two stand level, with a gap before the label.
+    const int side = FromDIP(16);
+    const wxBitmapBundle picture = wxBitmapBundle::FromBitmap(LoadAppFrameBitmap("DetailsMoreInfo"));
+    wxImage gear = picture.GetBitmap(wxSize(side, side)).ConvertToImage();
+    if (!gear.HasAlpha())
+        gear.InitAlpha();
+    gear.Resize(wxSize(side + FromDIP(5), side), wxPoint(0, 0));
+    details->SetBitmap(wxBitmap(gear));
+    details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
+    details->SetInitialSize();
+    m_DetailsButton = details;
+    headline->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     // Paths are cut in their middle, so the file's name stays readable.
@@ -73,6 +88,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_Gauge->SetValue(0);
+    m_GaugeRow = gaugeRow;
     gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
     m_PercentText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
@@ -86,7 +102,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_LineList->SetFont(UiFont(11));
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
-    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(150)));
     panelSizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
@@ -106,11 +122,6 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     // Enter stops the run, yet stopping it is no action to suggest: the plain face.
     static_cast<DialogParts::BorderlessButton*>(m_CancelButton)->SetQuietDefault();
     row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
-    m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
-                                         wxDefaultSize, wxBORDER_NONE);
-    // A picture alone does not say what the button is for.
-    m_DetailsButton->SetToolTip(wxGetTranslation("Timer and after-completion options"));
-    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(row, 0, wxEXPAND | wxALL, border);
 
     m_Panel->SetSizer(panelSizer);

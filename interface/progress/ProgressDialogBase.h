@@ -4,17 +4,18 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
-class wxBitmapButton;
 class wxButton;
 class wxDataViewListCtrl;
 class wxGauge;
 class wxPanel;
+class wxSizer;
 class wxStaticBitmap;
 class wxStaticText;
 
 // The progress window's controls: the headline with its picture, the current file (or the
 // counts once done), gauge and percentage, line list, elapsed time, View report, Cancel (Close
-// once the run is over) and the details button; the elapsed and hide timers, both started at 1000 ms.
+// once the run is over) and the options (details) button at the heading's end; the elapsed and
+// hide timers, both started at 1000 ms.
 class ProgressDialogBase : public wxDialog {
 public:
     explicit ProgressDialogBase(wxWindow* parent);
@@ -33,13 +34,14 @@ protected:
     wxStaticText* m_HeadlineText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     wxDataViewListCtrl* m_LineList = nullptr;
+    wxSizer* m_GaugeRow = nullptr;  // the gauge and its percentage
     wxGauge* m_Gauge = nullptr;
     wxStaticText* m_PercentText = nullptr;
     wxStaticText* m_ElapsedLabel = nullptr;
     wxStaticText* m_TimeText = nullptr;
     wxButton* m_ViewReportButton = nullptr;
     wxButton* m_CancelButton = nullptr;
-    wxBitmapButton* m_DetailsButton = nullptr;
+    wxButton* m_DetailsButton = nullptr;
     wxTimer m_ElapsedTimer;
     wxTimer m_HideTimer;
 };

@@ -87,28 +87,6 @@ RunEnding DescribeRunEnding(RunWindowKind kind, const std::optional<RunEnd>& end
     return ending;
 }
 
-std::vector<wxString> WidestEndingCounts(RunWindowKind kind)
-{
-    const auto count = [](const char* text) { return wxString::Format(wxGetTranslation(text), 999999); };
-    switch (kind) {
-    case RunWindowKind::Backup:
-        // A change backup's counts; a full or mirror backup ends with fewer.
-        return {count("Number of new files added: %d."), count("Number of modified files backed up: %d."),
-                count("Number of old files deleted: %d."),
-                count("Number of new folders added: %d."), count("Number of old folders deleted: %d."),
-                wxString::Format(wxGetTranslation("Backup size: %s."), "1023.99 MB")};
-    case RunWindowKind::Restore:
-        return {count("Number of files restored and integrity verified: %d."),
-                count("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
-                count("Number of recorded files missing from the restored backup: %d.")};
-    case RunWindowKind::Test:
-        return {count("Number of files tested and integrity verified: %d."),
-                count("Number of files tested but integrity not verified ( possibly corrupt ): %d."),
-                count("Number of recorded files missing from the backup: %d.")};
-    }
-    return {};
-}
-
 RowIcon EndingIcon(RunEnding::Outcome outcome)
 {
     switch (outcome) {

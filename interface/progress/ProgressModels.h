@@ -54,9 +54,6 @@ struct RunEnding {
 };
 RunEnding DescribeRunEnding(RunWindowKind kind, const std::optional<RunEnd>& end,
                             const std::vector<SummaryLine>& summary);
-// The most count lines a run of the kind ends with, at their widest (six-figure numbers),
-// translated: its window keeps room for them from the start, so it keeps one size.
-std::vector<wxString> WidestEndingCounts(RunWindowKind kind);
 // The headline's picture: success only for a run that succeeded without warnings.
 RowIcon EndingIcon(RunEnding::Outcome outcome);
 

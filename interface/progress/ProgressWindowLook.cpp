@@ -10,6 +10,7 @@
 #include <wx/graphics.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "interface/art/AppFrameBitmaps.h"
@@ -51,7 +52,8 @@ void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, cons
 namespace {
 
 // A 16 px row mark drawn at each scale the screen may ask for: a step a plain grey dot, a
-// passed check a white tick on green, a running task a white triangle on blue.
+// passed check a white tick on green, a running task a white triangle on blue. A row's
+// marks stand 13 px wide at the left, so the row's text keeps clear of them.
 enum class Mark { Step, Passed, Running };
 
 wxBitmap DrawMark(Mark mark, int side)
@@ -75,27 +77,27 @@ wxBitmap DrawMark(Mark mark, int side)
             switch (mark) {
             case Mark::Step:
                 gc->SetBrush(wxBrush(wxColour(136, 138, 133)));
-                gc->DrawEllipse(5 * unit, 5 * unit, 6 * unit, 6 * unit);
+                gc->DrawEllipse(4 * unit, 5 * unit, 6 * unit, 6 * unit);
                 break;
             case Mark::Passed: {
                 gc->SetBrush(wxBrush(wxColour(78, 154, 6)));
-                gc->DrawEllipse(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit);
-                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, 2.2 * unit).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
+                gc->DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
+                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, 2 * unit).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
                 wxGraphicsPath tick = gc->CreatePath();
-                tick.MoveToPoint(4.3 * unit, 8.3 * unit);
-                tick.AddLineToPoint(7 * unit, 11 * unit);
-                tick.AddLineToPoint(11.8 * unit, 5.4 * unit);
+                tick.MoveToPoint(3.8 * unit, 8.3 * unit);
+                tick.AddLineToPoint(6.1 * unit, 10.6 * unit);
+                tick.AddLineToPoint(10.3 * unit, 5.7 * unit);
                 gc->StrokePath(tick);
                 break;
             }
             case Mark::Running: {
                 gc->SetBrush(wxBrush(wxColour(52, 101, 164)));
-                gc->DrawEllipse(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit);
+                gc->DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
                 gc->SetBrush(*wxWHITE_BRUSH);
                 wxGraphicsPath play = gc->CreatePath();
-                play.MoveToPoint(6 * unit, 4.5 * unit);
-                play.AddLineToPoint(11.5 * unit, 8 * unit);
-                play.AddLineToPoint(6 * unit, 11.5 * unit);
+                play.MoveToPoint(5.2 * unit, 5 * unit);
+                play.AddLineToPoint(10 * unit, 8 * unit);
+                play.AddLineToPoint(5.2 * unit, 11 * unit);
                 play.CloseSubpath();
                 gc->FillPath(play);
                 break;
@@ -125,6 +127,40 @@ wxBitmapBundle ProgressRowIcon(RowIcon icon)
 
 wxBitmapBundle RunningHeadlineIcon() { return MarkBundle(Mark::Running); }
 
+namespace {
+
+// The power sign: a ring open at the top with a stroke through the gap, in the theme's
+// dark grey, drawn at `side` pixels.
+wxBitmap DrawPowerSign(int side)
+{
+    wxBitmap bitmap(side, side, 32);
+    bitmap.UseAlpha();
+    {
+        wxMemoryDC dc(bitmap);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        if (gc) {
+            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            gc->SetCompositionMode(wxCOMPOSITION_SOURCE);
+            gc->SetBrush(wxBrush(wxColour(0, 0, 0, 0)));
+            gc->DrawRectangle(0, 0, side, side);
+            gc->SetCompositionMode(wxCOMPOSITION_OVER);
+            const double unit = side / 32.0;
+            gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(wxColour(85, 87, 83), 3 * unit).Cap(wxCAP_ROUND)));
+            gc->SetBrush(*wxTRANSPARENT_BRUSH);
+            wxGraphicsPath ring = gc->CreatePath();
+            const double pi = 3.14159265358979;
+            ring.AddArc(16 * unit, 17 * unit, 11 * unit, -pi / 2 + 0.6, 3 * pi / 2 - 0.6, true);
+            gc->StrokePath(ring);
+            gc->StrokeLine(16 * unit, 3.5 * unit, 16 * unit, 15 * unit);
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+wxBitmapBundle PowerSignIcon() { return wxBitmapBundle::FromBitmaps(DrawPowerSign(32), DrawPowerSign(64)); }
+
 wxPoint BackupWindowCorner(const wxSize& size)
 {
     const ScreenPlacement screen = PrimaryScreenPlacement();
@@ -143,8 +179,11 @@ void GrowRunWindow(wxWindow* window, const wxSize& need)
     const wxSize client = window->GetClientSize();
     if (need.y <= client.y && need.x <= client.x)
         return;
-    window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
     const wxRect area = wxDisplay(window).GetClientArea();
+    // Never taller than the work area.
+    const int frame = window->GetSize().y - client.y;
+    const int height = std::max(client.y, std::min(need.y, area.height - frame));
+    window->SetClientSize(std::max(client.x, need.x), height);
     const wxRect rect = window->GetScreenRect();
     const int x =
         rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight())) : rect.x;
@@ -152,27 +191,6 @@ void GrowRunWindow(wxWindow* window, const wxSize& need)
                       ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
                       : rect.y;
     window->Move(x, y);
-}
-
-// The client size the window needs with `detail` showing `counts`, one a line.
-wxSize SizeForCounts(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts)
-{
-    const wxString shown = detail->GetLabelText();
-    const wxSize minimum = detail->GetMinSize();
-    int widest = 0;
-    wxString lines;
-    for (const wxString& line : counts) {
-        widest = std::max(widest, detail->GetTextExtent(line).x);
-        lines << (lines.empty() ? "" : "\n") << line;
-    }
-    detail->SetLabelText(lines);
-    detail->SetMinSize(wxSize(std::clamp(widest, window->FromDIP(300), window->FromDIP(720)), -1));
-    detail->InvalidateBestSize();
-    const wxSize need = window->GetSizer()->ComputeFittingClientSize(window);
-    detail->SetLabelText(shown);
-    detail->SetMinSize(minimum);
-    detail->InvalidateBestSize();
-    return need;
 }
 
 }  // namespace
@@ -184,29 +202,6 @@ void RefitRunWindow(wxWindow* window)
         return;
     GrowRunWindow(window, sizer->ComputeFittingClientSize(window));
     window->Layout();
-}
-
-void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts)
-{
-    if (!window->GetSizer() || counts.empty())
-        return;
-    wxSize client = window->GetClientSize();
-    client.IncTo(SizeForCounts(window, detail, counts));
-    window->SetClientSize(client);
-    window->Layout();
-    // The toolkit gives its controls their final sizes once they are shown: measured again
-    // then, before the run's first lines.
-    auto measured = std::make_shared<bool>(false);
-    window->Bind(wxEVT_SHOW, [window, detail, counts, measured](wxShowEvent& event) {
-        event.Skip();
-        if (!event.IsShown() || *measured)
-            return;
-        *measured = true;
-        for (wxWindow* child : window->GetChildren())
-            child->InvalidateBestSize();
-        GrowRunWindow(window, SizeForCounts(window, detail, counts));
-        window->Layout();
-    });
 }
 
 namespace {
@@ -240,8 +235,22 @@ public:
     }
 
     void FollowNewest() { m_Following = m_List->GetItemCount() > 0; }
+    void AskAllRows(int most)
+    {
+        m_MostRows = most;
+        m_FittedCount = -1;
+    }
 
 protected:
+    // Asked to show all its rows, it needs room for them, up to the most it was given.
+    wxSize CalcMin() override
+    {
+        wxSize min = wxBoxSizer::CalcMin();
+        if (m_MostRows > 0 && m_Pitch > 0)
+            min.y = std::max(min.y, m_Frame + m_Pitch * std::min(m_List->GetItemCount(), m_MostRows) + kFitSlack);
+        return min;
+    }
+
     void RepositionChildren(const wxSize& minSize) override
     {
         // A list shown to its end stays so at its new height.
@@ -251,7 +260,10 @@ protected:
         if (m_Pitch <= 0)
             return;
         const int rows = std::max(1, (m_size.y - m_Frame) / m_Pitch);
-        const int height = std::min(m_size.y, m_Frame + rows * m_Pitch);
+        // Showing all its rows, the list keeps a few pixels more, which the toolkit's
+        // view may take beyond whole rows; a scroll bar would show otherwise.
+        const int slack = m_MostRows > 0 ? kFitSlack : 0;
+        const int height = std::min(m_size.y, m_Frame + rows * m_Pitch + slack);
         m_List->SetSize(m_position.x, m_position.y, m_size.x, height);
     }
 
@@ -276,6 +288,7 @@ private:
 
     void OnIdle()
     {
+        FitAllRows();
         if (m_Following && !NewestWhole()) {
             ScrollToNewest(m_List);
             m_Scrolled = true;
@@ -305,6 +318,16 @@ private:
         ScrollToNewest(m_List);
     }
 
+    // The window grows once for each new count of rows it is to show.
+    void FitAllRows()
+    {
+        if (m_MostRows <= 0 || m_Pitch <= 0 || m_FittedCount == m_List->GetItemCount())
+            return;
+        m_FittedCount = m_List->GetItemCount();
+        RefitRunWindow(wxGetTopLevelParent(m_List));
+        m_Following = true;
+    }
+
     // Needs the list at its end with rows out of sight above; three rows of one pitch, as the
     // toolkit may guess the height of rows it has not drawn yet.
     bool Measure()
@@ -324,12 +347,16 @@ private:
         return true;
     }
 
+    static constexpr int kFitSlack = 4;
+
     wxDataViewListCtrl* m_List;
     bool m_Following = false;
     bool m_Scrolled = false;
     int m_Turns = 0;
     int m_Pitch = 0;
     int m_Frame = 0;
+    int m_MostRows = 0;  // 0: the list takes the room it is given
+    int m_FittedCount = -1;
 };
 
 }  // namespace
@@ -344,3 +371,9 @@ void ShowNewestRow(wxDataViewListCtrl* list)
 }
 
 wxSizer* WholeRows(wxDataViewListCtrl* list) { return new WholeRowsSizer(list); }
+
+void ShowAllRows(wxDataViewListCtrl* list, int most)
+{
+    if (auto* rows = dynamic_cast<WholeRowsSizer*>(list->GetContainingSizer()))
+        rows->AskAllRows(most);
+}

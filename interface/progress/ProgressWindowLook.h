@@ -39,17 +39,20 @@ void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, cons
 wxBitmapBundle ProgressRowIcon(RowIcon icon);
 // 16 px, beside the heading of a window whose run is under way.
 wxBitmapBundle RunningHeadlineIcon();
+// 32 px, the power countdown's picture: the power sign.
+wxBitmapBundle PowerSignIcon();
 
 // Lays the window out again after its texts changed, larger when they need more room
 // (the counts of a finished run take a line each), never shorter.
 void RefitRunWindow(wxWindow* window);
-// Makes the window large enough from the start for `detail` to show `counts` (the most a
-// run ends with, one a line), so it keeps its size when the run ends; the line list takes
-// the room until then.
-void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts);
 // Scrolls the list to its last row, now and again once the toolkit has given the list
 // its new size (a window refit after the run's end shrinks the list and would cut it).
 void ShowNewestRow(wxDataViewListCtrl* list);
 // A sizer item for the list that keeps it a whole number of rows high, so the list scrolled
 // to its end cuts no row at its top.
 wxSizer* WholeRows(wxDataViewListCtrl* list);
+// The list in a WholeRows sizer asks for room to show each of its rows, up to `most`, and
+// the window grows to give it (never shrinking); 0 returns it to the room it is given.
+void ShowAllRows(wxDataViewListCtrl* list, int most);
+// How many rows a finished run's list shows before it scrolls.
+constexpr int kMostShownRows = 14;

@@ -45,7 +45,6 @@ TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString
     });
     SetBackupPath(backupFile);
     SetTitle(caption);
-    ReserveEndingRoom(this, m_DetailText, WidestEndingCounts(RunWindowKind::Test));
     MoveToScreenCorner();
 }
 
@@ -85,6 +84,9 @@ void TestDialog::ShowRunning()
 {
     m_HeadlineText->SetLabelText(RunningHeadline(RunWindowKind::Test, m_JobTitle));
     m_HeadlineIcon->SetBitmap(RunningHeadlineIcon());
+    GetSizer()->Show(m_GaugeRow, true, true);
+    ShowAllRows(m_LineList, 0);
+    m_CloseButton->SetDefault();
     m_CurrentLine.clear();
     ShowDetail(wxString());
     m_Gauge->SetRange(100);
@@ -211,6 +213,8 @@ void TestDialog::ShowEnd(const TestRunLog::Lists& lists)
     ShowDetail(ending.Counts);
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
+    // The headline tells the outcome: a full bar would say it again.
+    GetSizer()->Show(m_GaugeRow, false, true);
     MarkOutcomeRow(EndingIcon(ending.Result));
     RefitRunWindow(this);
     ShowNewestRow(m_LineList);
@@ -279,6 +283,7 @@ void TestDialog::TestWindow::PresentRun(bool visible)
 {
     PresentRunWindow(m_Dialog, visible, [this] { m_Dialog.MoveToScreenCorner(); }, &m_Dialog,
                      {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
+    m_Dialog.m_BackupText->SetBackgroundColour(m_Dialog.GetBackgroundColour());
 }
 void TestDialog::TestWindow::BringForward() { BringRunWindowForward(m_Dialog); }
 void TestDialog::TestWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
@@ -321,12 +326,16 @@ void TestDialog::TestWindow::EnableViewReport()
 {
     m_Dialog.FlushPending();
     m_Dialog.m_ViewReportButton->Enable(!m_Dialog.m_ReportPath.empty());
+    if (!m_Dialog.m_ReportPath.empty())
+        m_Dialog.m_ViewReportButton->SetDefault();
 }
 void TestDialog::TestWindow::BeginHideCountdown()
 {
     if (m_Dialog.m_ElapsedTimer.IsRunning())
         return;  // the job's next test runs in the window
     m_Dialog.m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
-    m_Dialog.Layout();
+    // The test's rows are all in: the window grows to show them without scrolling.
+    ShowAllRows(m_Dialog.m_LineList, kMostShownRows);
+    RefitRunWindow(&m_Dialog);
     m_Dialog.m_HideTimer.Start(kTickMilliseconds);
 }

@@ -61,6 +61,7 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
 
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_GaugeRow = gaugeRow;
     gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
     m_PercentText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
@@ -69,8 +70,11 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     gaugeRow->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     sizer->Add(gaugeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
-    m_BackupText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    // Read-only: without a frame, in the window's colour, so it reads as the text it is.
+    m_BackupText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxTE_READONLY | wxBORDER_NONE);
     m_BackupText->SetFont(UiFont(11));
+    m_BackupText->SetBackgroundColour(GetBackgroundColour());
     sizer->Add(m_BackupText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     m_LineList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -78,7 +82,7 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_LineList->SetFont(UiFont(11));
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
-    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(150)));
     sizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -93,6 +97,8 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_ViewReportButton = new DialogParts::BorderlessButton(this, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_CloseButton = new DialogParts::BorderlessButton(this, wxGetTranslation("Close"));
+    // Enter closes the window; the suggested button is View report once there is a report.
+    static_cast<DialogParts::BorderlessButton*>(m_CloseButton)->SetQuietDefault();
     row->Add(m_CloseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     sizer->Add(row, 0, wxEXPAND | wxALL, border);
 

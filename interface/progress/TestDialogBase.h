@@ -6,6 +6,7 @@
 class wxButton;
 class wxDataViewListCtrl;
 class wxGauge;
+class wxSizer;
 class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
@@ -27,6 +28,7 @@ protected:
     wxStaticBitmap* m_HeadlineIcon = nullptr;
     wxStaticText* m_HeadlineText = nullptr;
     wxStaticText* m_DetailText = nullptr;
+    wxSizer* m_GaugeRow = nullptr;  // the bar and its percentage
     wxGauge* m_Gauge = nullptr;
     wxStaticText* m_PercentText = nullptr;
     wxTextCtrl* m_BackupText = nullptr;

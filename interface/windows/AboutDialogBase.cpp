@@ -31,7 +31,7 @@ const char* const AboutDialogBase::kTranslationPage = "https://www.harbell.examp
 
 namespace {
 
-const char kLegalNotice[] = wxTRANSLATE("© 2026 the Harbell developers. All rights reserved.");
+const char kLegalNotice[] = wxTRANSLATE("© 2026 The Harbell developers");
 
 // The translators of the interface languages, in the order the Credits page lists them.
 const struct {

@@ -146,6 +146,7 @@ BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote&
     m_Editor->SetScrollWidthTracking(true);
     DialogParts::TrackScrollWidthFromField(m_Editor);
     SetTitle(wxString::Format(wxGetTranslation("Editing backup note for: \"%s\""), jobTitle));
+    m_HeadingText->SetLabelText(wxString::Format(wxGetTranslation("Notes on a backup of \"%s\""), jobTitle));
     if (note.Note != wxGetTranslation("No Notes Saved"))
         m_Editor->SetText(note.Note);
     m_LastSavedText->SetLabel(wxString::Format(wxGetTranslation("Last saved on: %s"),
@@ -154,6 +155,7 @@ BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote&
 }
 
 wxString BackupNotesDialog::GetLastSavedText() const { return m_LastSavedText->GetLabel(); }
+wxString BackupNotesDialog::GetHeadingText() const { return m_HeadingText->GetLabelText(); }
 
 void BackupNotesDialog::OnSave(wxCommandEvent&)
 {

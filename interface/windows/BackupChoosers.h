@@ -67,6 +67,7 @@ public:
 
     wxStyledTextCtrl* GetEditor() const { return m_Editor; }
     wxString GetLastSavedText() const;
+    wxString GetHeadingText() const;
 
 private:
     void OnSave(wxCommandEvent& event) override;

@@ -244,6 +244,9 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     SetIcons(LoadSettingsDialogIcons("BackupNotesDlgIcon"));
     SetSize(wxSize(-1, ConvertDialogToPixels(wxSize(0, 400)).y));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_HeadingText = Label(this, wxString());
+    m_HeadingText->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+    sizer->Add(m_HeadingText, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     // A one-pixel frame in the theme's border colour shows where the editor ends on a
     // background of its own colour.
     auto* frame = new wxPanel(this);
@@ -271,10 +274,9 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     framed->Add(padding, 1, wxEXPAND | wxALL, 1);
     frame->SetSizer(framed);
     sizer->Add(frame, 1, wxEXPAND | wxALL, 5);
-    // A status line under the note, quieter than the note itself.
+    // A status line under the note, in a smaller type than the note itself.
     m_LastSavedText = Label(this, wxString());
     m_LastSavedText->SetFont(UiFont(10));
-    m_LastSavedText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     sizer->Add(m_LastSavedText, 0, wxALL, 5);
     m_SaveButton = FlatButton(this, wxGetTranslation("Save"));
     m_SaveButton->SetDefault();

@@ -77,6 +77,7 @@ protected:
     virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
 
+    wxStaticText* m_HeadingText = nullptr;  // whose backup the note is on
     wxStyledTextCtrl* m_Editor = nullptr;
     wxStaticText* m_LastSavedText = nullptr;
     wxButton* m_SaveButton = nullptr;

@@ -343,6 +343,8 @@ TEST(NotesEditorTest, ShowsTheNoteAndWhenSavedAndReturnsTheEditedText)
         note.LastSaved = c.saved;
         BackupNotesDialog dialog("Family Photos", note);
         EXPECT_EQ(dialog.GetTitle(), "Editing backup note for: \"Family Photos\"");
+        // The window's own heading names the job too, for a title bar the desktop may cut.
+        EXPECT_EQ(dialog.GetHeadingText(), "Notes on a backup of \"Family Photos\"");
         EXPECT_EQ(dialog.GetEditor()->GetText(), c.editor);
         EXPECT_EQ(dialog.GetLastSavedText(), c.lastSaved);
         EXPECT_EQ(dialog.GetEditor()->GetWrapMode(), wxSTC_WRAP_NONE);

@@ -9,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/toplevel.h>
 
@@ -108,6 +109,29 @@ void ExpectLastRowWhole(wxDataViewListCtrl* list)
                                                          << " in " << list->GetClientSize().y;
     const wxRect top = topRow();
     EXPECT_GE(top.y, 0) << "the top row is cut: " << top.y << "+" << top.height;
+}
+
+// A finished run's window grew to show each of its rows (fewer than the most it shows)
+// without scrolling: the first row at the list's top, the last one whole, the window
+// inside the work area and no smaller than it was while the run went on.
+void ExpectEveryRowShown(wxWindow* window, wxDataViewListCtrl* list, const wxSize& running)
+{
+    ASSERT_GT(list->GetItemCount(), 3);
+    ASSERT_LE(list->GetItemCount(), kMostShownRows);
+    const auto rowRect = [list](int row) { return list->GetItemRect(list->RowToItem(row)); };
+    const auto whole = [&] {
+        const wxRect first = rowRect(0);
+        const wxRect last = rowRect(list->GetItemCount() - 1);
+        return !first.IsEmpty() && first.y >= 0 && first.y <= first.height && !last.IsEmpty() &&
+               last.GetBottom() <= list->GetClientSize().y;
+    };
+    gui::PumpUntil(whole, 5s);
+    EXPECT_TRUE(whole()) << "rows " << list->GetItemCount() << " first at " << rowRect(0).y << ", last ends at "
+                         << rowRect(list->GetItemCount() - 1).GetBottom() << " in " << list->GetClientSize().y;
+    EXPECT_GE(window->GetSize().x, running.x);
+    EXPECT_GE(window->GetSize().y, running.y);
+    const wxRect area = wxDisplay(window).GetClientArea();
+    EXPECT_TRUE(area.Contains(window->GetScreenRect())) << "the grown window stays on the work area";
 }
 
 }  // namespace
@@ -746,20 +770,27 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_NE(viewReport, nullptr);
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
     EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
-    // A button that shows only a picture says what it does in its tip.
+    // Every button says what it is: the options button too, by its label at the heading's
+    // end, with a tip naming what its menu holds.
     std::vector<wxWindow*> windows = {dialog};
-    int pictureButtons = 0;
+    wxButton* options = nullptr;
     while (!windows.empty()) {
         wxWindow* window = windows.back();
         windows.pop_back();
         for (wxWindow* child : window->GetChildren())
             windows.push_back(child);
-        if (auto* button = dynamic_cast<wxButton*>(window); button && button->GetLabelText().empty()) {
-            ++pictureButtons;
-            EXPECT_FALSE(button->GetToolTipText().empty()) << "a picture button without a tip";
+        if (auto* button = dynamic_cast<wxButton*>(window)) {
+            EXPECT_FALSE(button->GetLabelText().empty()) << "a button with a picture alone";
+            if (button->GetLabelText() == "Options")
+                options = button;
         }
     }
-    EXPECT_EQ(pictureButtons, 1) << "the options button";
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->GetToolTipText().empty());
+    EXPECT_LT(options->GetScreenRect().GetBottom(), dialog->GetGauge()->GetScreenRect().y) << "above the bar";
+    EXPECT_EQ(options->GetScreenRect().GetRight(), dialog->GetViewReportButton()->GetParent()->GetScreenRect().GetRight() -
+                                                       dialog->FromDIP(12))
+        << "at the end of the heading";
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());
@@ -808,16 +839,20 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
+    // The report is the suggested button, drawn apart from Close.
+    EXPECT_TRUE(viewReport->IsSuggested());
+    EXPECT_FALSE(cancel->IsSuggested());
     gui::PointerOff({viewReport, dialog->GetCancelButton()});
-    EXPECT_EQ(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill) << "both enabled, both alike";
+    EXPECT_NE(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill);
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
+    EXPECT_FALSE(dialog->GetGauge()->IsShown()) << "the headline tells the end; no full bar under it";
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     // The outcome and the counts lead the window once the run is over.
     EXPECT_EQ(dialog->GetHeadline(), "Backup completed");
     EXPECT_TRUE(dialog->GetDetail().StartsWith("Number of files backed up: ")) << dialog->GetDetail();
     EXPECT_NE(dialog->GetDetail().Find("\nBackup size: "), wxNOT_FOUND) << dialog->GetDetail();
     EXPECT_EQ(dialog->GetPercent(), "100%");
-    EXPECT_EQ(dialog->GetSize(), running) << "the window keeps the size it had while the backup ran";
+    ExpectEveryRowShown(dialog, dialog->GetLineList(), running);
 
     // Shutdown chosen, then Hibernate: only Hibernate stays; unticking leaves none.
     dialog->ChooseAfterCompletion(ProgressDialog::ItemShutdown, true);
@@ -981,7 +1016,7 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     EXPECT_GT(dialog->GetGauge()->GetRange(), 2);
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_EQ(dialog->GetPercent(), "100%");
-    EXPECT_EQ(dialog->GetSize(), running) << "the window keeps the size it had while the test ran";
+    EXPECT_FALSE(dialog->GetGauge()->IsShown()) << "the headline tells the end; no full bar under it";
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     ASSERT_TRUE(lists.End.has_value());
@@ -1002,6 +1037,10 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
 
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
     EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
+    ExpectEveryRowShown(dialog, dialog->GetLineList(), running);
+    auto* viewReport = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetViewReportButton());
+    ASSERT_NE(viewReport, nullptr);
+    EXPECT_TRUE(viewReport->IsSuggested()) << "the report is what a finished test offers";
     for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
         dialog->HideTick();
     EXPECT_FALSE(dialog->IsShown());

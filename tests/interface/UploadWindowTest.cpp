@@ -133,8 +133,8 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetGauge()->GetValue(), 33) << "the gauge follows the counts";
         window.BringForward();
         gui::Settle();
-        // No empty band over the percentage while the heading has no text: the window's
-        // border, the row's and the text's own, 20 pixels.
+        // No empty band over the bar while the heading has no text: the window's border,
+        // the row's and the bar's own, 20 pixels.
         wxStaticText* percent = nullptr;
         wxStaticText* heading = nullptr;
         for (wxWindow* child : dialog->GetChildren())
@@ -146,7 +146,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
             }
         ASSERT_NE(percent, nullptr);
         ASSERT_NE(heading, nullptr);
-        EXPECT_LE(percent->GetPosition().y, dialog->FromDIP(20));
+        EXPECT_LE(dialog->GetGauge()->GetPosition().y, dialog->FromDIP(20));
         window.SetCompleted(c.status, c.success);
         gui::Settle();
         EXPECT_TRUE(heading->IsShownOnScreen()) << "the status heads the window";
@@ -203,8 +203,8 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     dialog->UpdateStep();
     EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
     EXPECT_EQ(dialog->GetPercentText(), "33% complete");
-    // The heading says whose backup goes up; the share stands beside the bar, what was
-    // sent and the time left together under it.
+    // The heading says whose backup goes up; the bar spans the window, what was sent stands
+    // under it, then the time left with the share at the bar's right end.
     EXPECT_EQ(dialog->GetHeadingText(), "Uploading a backup of \"Photos\"");
     const wxRect bar = dialog->GetGauge()->GetRect();
     const auto readout = [dialog](const wxString& label) -> wxRect {
@@ -215,12 +215,16 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     };
     const wxRect percent = readout("33% complete");
     const wxRect bytes = readout("1.0 MB uploaded of 3.0 MB");
-    EXPECT_GT(percent.x, bar.GetRight());
-    EXPECT_LE(percent.y, bar.GetBottom());
-    EXPECT_GE(percent.GetBottom(), bar.y);
     EXPECT_GT(bytes.y, bar.GetBottom());
     EXPECT_EQ(bytes.x, bar.x) << "under the bar, from its left edge";
-    EXPECT_EQ(readout(dialog->GetRemainingText()).y, bytes.y);
+    const wxRect remaining = readout(dialog->GetRemainingText());
+    EXPECT_EQ(remaining.x, bytes.x);
+    EXPECT_GT(remaining.y, bytes.GetBottom()) << "the time left on a line of its own";
+    EXPECT_LE(remaining.GetBottom(), dialog->GetButton()->GetRect().y);
+    EXPECT_EQ(percent.GetRight(), bar.GetRight()) << "the share at the bar's right end";
+    EXPECT_GE(percent.GetBottom(), remaining.y);
+    EXPECT_LE(percent.y, remaining.GetBottom());
+    EXPECT_GT(percent.x, remaining.GetRight()) << "apart from the time left";
     window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);

@@ -1,5 +1,7 @@
 #include "core/backup/ChainRebuilder.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -578,9 +580,18 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
             }
         }
     }
-    if (!status)
+    if (!status) {
+        // The damaged entry is named, so the user knows which file the backup cannot give back.
+        const std::vector<ZipEntryFailure>& failures = m_Changes[index]->tested.failures;
+        const auto named = std::find_if(failures.begin(), failures.end(),
+                                        [](const ZipEntryFailure& failure) { return !failure.name.empty(); });
+        if (named != failures.end())
+            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked at \"%s\". %s"), link.path,
+                                            named->name, status.message),
+                           link.archive + ": " + named->name + ": " + status.detail);
         return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path, status.message),
                        link.archive + ": " + status.detail);
+    }
 
     const LinkChanges& loaded = *m_Changes[index];
     ReplayOptions options;

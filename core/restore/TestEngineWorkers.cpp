@@ -411,6 +411,13 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
     return counts;
 }
 
+// The files an information file records, itself left out.
+int RecordedFileCount(const ArchiveInfo& info)
+{
+    return static_cast<int>(std::count_if(info.Files.begin(), info.Files.end(),
+                                          [](const RecordedFile& file) { return file.Name != kInfoFileName; }));
+}
+
 // Rebuilds the backup's tree into `folder` through its chain of parents.
 bool RebuildStep(const TestLines& lines, const Job& job, const wxString& archive, const wxString& password,
                  const wxString& folder)
@@ -797,7 +804,9 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
     WorkFolder rebuilt;
     FileCounts counts;
     if (!RebuildStep(lines, job, tested.GetPlainPath(), password, rebuilt.Path())) {
+        // Without its tree none of the backup's own files could be verified.
         status = OperationStatus::Failed;
+        counts.invalid = RecordedFileCount(tested.GetInfo());
     } else {
         counts = CheckRebuiltFiles(lines, rebuilt.Path(), tested.GetInfo());
         if (!counts.Ok())

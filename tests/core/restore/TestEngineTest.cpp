@@ -520,6 +520,18 @@ TEST_F(ChainTestEngineTest, BrokenChainsFailWithTheirOwnLines)
     outcome = Test("Differential", copy);
     EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
     EXPECT_TRUE(outcome.HasBad("Error: The backup could not be rebuilt from its chain of backups.")) << outcome.Text();
+
+    // Damaged data in an incremental's own entry: the entry is named, and the summary says
+    // that none of the backup's own files could be verified.
+    const wxString incremental = Damaged(m_incremental1, "damaged_i", {"flip", ".newfiles/sub/new.txt"});
+    outcome = Test("Incremental", incremental);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("The backup \"" + Utf8(incremental) + "\" could not be unpacked at \".newfiles/sub/new.txt\"."
+                               " The archive is damaged: an entry's data does not match its checksum."))
+        << outcome.Text();
+    EXPECT_EQ(outcome.result.filesVerified, 0);
+    EXPECT_EQ(outcome.result.filesInvalid, Test("Incremental", m_incremental1).result.filesVerified);
+    EXPECT_GT(outcome.result.filesInvalid, 0);
 }
 
 TEST_F(ChainTestEngineTest, AParentEncryptedAfterItsChildIsFoundBesideIt)

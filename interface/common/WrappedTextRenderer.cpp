@@ -29,7 +29,7 @@ wxSize WrappedTextRenderer::GetSize() const
     // The toolkit gives a cell no more height than this, whatever the row's.
     wxSize size = GetTextExtent(m_Text);
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    size.y *= static_cast<int>(kMostLines);
+    size.y = std::max(size.y * static_cast<int>(kMostLines), m_LeastHeight);
     return size;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <wx/dataview.h>
+#include <wx/sizer.h>
 
 #include "core/common/DetachedThread.h"
 #include "core/foundation/GuiDispatcher.h"
@@ -166,12 +167,27 @@ void DashboardPage::KeepRowsWhole()
     bool unknown = false;
     const std::pair<wxDataViewListCtrl*, wxDataViewListCtrl*> cardRows[] = {{m_UpcomingBackups, m_UpcomingTests},
                                                                           {m_History, m_Notifications}};
-    for (const auto& [left, right] : cardRows) {
-        const std::optional<CardList> lists[] = {Measured(left, m_Pitches), Measured(right, m_Pitches)};
+    // The page's two rows of cards split its height evenly; what the lower row's lists leave
+    // under their last whole row goes to the upper row instead of standing blank at the foot.
+    wxSizer* page = m_History->GetParent()->GetSizer();
+    wxSizerItem* const rowItems[] = {page ? page->GetItem(size_t{0}) : nullptr,
+                                     page ? page->GetItem(size_t{1}) : nullptr};
+    if (!rowItems[0] || !rowItems[1] || !rowItems[1]->IsSizer()) {
+        m_KeepingRowsWhole = false;
+        return;
+    }
+    const int evenHeight = (rowItems[0]->GetSize().y + rowItems[1]->GetSize().y) / 2;
+    for (size_t row = 0; row < 2; ++row) {
+        const auto& [left, right] = cardRows[row];
+        std::optional<CardList> lists[] = {Measured(left, m_Pitches), Measured(right, m_Pitches)};
         if (!lists[0] || !lists[1]) {
             unknown = true;
             continue;
         }
+        const bool lower = row == 1;
+        if (lower)
+            for (std::optional<CardList>& list : lists)
+                list->RoomBottom += evenHeight - rowItems[1]->GetSize().y;
         // The lowest common bottom within the room at which neither list shows a row cut;
         // failing one, each list ends on its own rows.
         const int room = std::min(lists[0]->RoomBottom, lists[1]->RoomBottom);
@@ -191,6 +207,15 @@ void DashboardPage::KeepRowsWhole()
             const int height = bottom - list->Top;
             if (list->List->GetMaxSize().y != height) {
                 list->List->SetMaxSize(wxSize(-1, height));
+                changed = true;
+            }
+        }
+        if (lower) {
+            const int rowHeight = evenHeight - (common ? room - *common : 0);
+            if (rowItems[1]->GetProportion() != 0 || m_LowerRowHeight != rowHeight) {
+                rowItems[1]->SetProportion(0);
+                rowItems[1]->GetSizer()->SetMinSize(wxSize(-1, rowHeight));
+                m_LowerRowHeight = rowHeight;
                 changed = true;
             }
         }

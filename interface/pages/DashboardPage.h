@@ -55,6 +55,7 @@ private:
     std::vector<DashboardRow> m_NotificationRows;  // as last filled
     bool m_KeepingRowsWhole = false;
     std::map<wxDataViewListCtrl*, int> m_Pitches;  // each list's row pitch as last measured
+    int m_LowerRowHeight = 0;  // the lower row of cards' height as last set
     wxTimer m_Remeasure;
     int m_Remeasures = 0;
     static constexpr int kMostRemeasures = 40;

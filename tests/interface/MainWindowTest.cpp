@@ -264,8 +264,8 @@ TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
     frame->GetMainListbook()->SetSelection(1);
 }
 
-// The Dashboard's lists that scroll end below a whole row at every window size, and the
-// cards side by side keep one bottom edge while they do.
+// The Dashboard's lists that scroll end below a whole row at every window size, the cards
+// side by side keep one bottom edge while they do, and the lower cards reach the page's foot.
 TEST(MainWindowTest, DashboardListsThatScrollEndBelowAWholeRow)
 {
     HarbellFrame* frame = gui::Frame();
@@ -318,6 +318,11 @@ TEST(MainWindowTest, DashboardListsThatScrollEndBelowAWholeRow)
                 << left->GetName() << " and " << right->GetName() << " end apart";
         }
         EXPECT_GE(scrolling, 2) << "the lists fit: nothing to check at this size";
+        // What the lower lists leave under their last whole row goes to the upper cards: no
+        // blank strip at the page's foot.
+        wxWindow* page = frame->GetNotificationsList()->GetParent();
+        EXPECT_LE(page->GetClientSize().y - 1 - frame->GetNotificationsList()->GetRect().GetBottom(),
+                  page->FromDIP(6));
     }
     frame->SetSize(before);
     for (const wxString& title : added)

@@ -177,7 +177,10 @@ void DashboardPage::KeepRowsWhole()
         return;
     }
     const int evenHeight = (rowItems[0]->GetSize().y + rowItems[1]->GetSize().y) / 2;
-    for (size_t row = 0; row < 2; ++row) {
+    // The lower row first: the upper row's room is what the lower one leaves.
+    for (const size_t row : {size_t{1}, size_t{0}}) {
+        if (row == 0 && changed)
+            m_History->GetParent()->Layout();
         const auto& [left, right] = cardRows[row];
         std::optional<CardList> lists[] = {Measured(left, m_Pitches), Measured(right, m_Pitches)};
         if (!lists[0] || !lists[1]) {

@@ -313,6 +313,11 @@ TEST(MainWindowTest, DashboardListsThatScrollEndBelowAWholeRow)
                 ++scrolling;
                 EXPECT_EQ(view % pitch, 0) << list->GetName() << ": " << view << " px for rows of " << pitch;
                 EXPECT_GE(view / pitch, 1) << list->GetName() << " shows no whole row";
+                // Held short of its card's room by less than a row.
+                const wxSizer* card = list->GetContainingSizer();
+                ASSERT_NE(card, nullptr);
+                EXPECT_LT(card->GetPosition().y + card->GetSize().y - list->GetRect().GetBottom() - 1, pitch)
+                    << list->GetName() << " leaves a row's room blank";
             }
             EXPECT_EQ(left->GetScreenRect().GetBottom(), right->GetScreenRect().GetBottom())
                 << left->GetName() << " and " << right->GetName() << " end apart";

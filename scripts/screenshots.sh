@@ -46,10 +46,11 @@ run test --job "Family Photos" --archive "$full"
 # Documents: full and mirror backups.
 run backup --job "Documents" --source "$demo/documents" --dest "$demo/dest" --kind full
 run backup --job "Documents" --source "$demo/documents" --dest "$demo/dest" --kind mirror
-# Music: a failed run (its source is gone by then) after a good one.
+# Music: a good full backup, then an incremental that fails (its source is gone by then),
+# so the history's full and the failure's notification tell one story.
 run backup --job "Music" --source "$demo/music" --dest "$demo/dest" --kind full
 mv "$demo/music" "$demo/music-moved"
-"$bench" backup --job "Music" --data "$data" --kind full >/dev/null || true
+"$bench" backup --job "Music" --data "$data" --kind incremental >/dev/null || true
 
 # The language's system locale (dates, month and day names, the toolkit's own buttons):
 # compiled into the build folder when the system lacks it.

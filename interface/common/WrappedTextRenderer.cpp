@@ -29,7 +29,7 @@ wxSize WrappedTextRenderer::GetSize() const
     // The toolkit gives a cell no more height than this, whatever the row's.
     wxSize size = GetTextExtent(m_Text);
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    size.y *= static_cast<int>(kMostLines);
+    size.y = std::max(size.y * static_cast<int>(kMostLines), m_LeastHeight);
     return size;
 }
 
@@ -44,11 +44,13 @@ std::vector<wxString> WrappedTextRenderer::Lines(const wxString& text, const wxD
     while (!rest.empty() && lines.size() + 1 < most) {
         if (fits(rest))
             break;
-        // The words that fit; a word wider than the line by itself ends the lines there.
+        // The words that fit; a word wider than the line by itself ends the lines there. A
+        // number keeps the word after it, its unit ("3 s.") on the same line.
         size_t end = 0;
         for (size_t blank = rest.find(' '); blank != wxString::npos && fits(rest.Left(blank));
              blank = rest.find(' ', blank + 1))
-            end = blank;
+            if (blank == 0 || !wxIsdigit(rest[blank - 1]))
+                end = blank;
         if (end == 0)
             break;
         lines.push_back(rest.Left(end));

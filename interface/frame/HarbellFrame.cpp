@@ -420,7 +420,8 @@ void HarbellFrame::BuildInterface()
                                      m_TestsLeftPaneList, m_TestList, m_ReportsList, m_ReportJobsList})
         list->SetRowHeight(kRowHeight);
     m_JobsLeftPaneList->SetRowHeight(kRowHeight);
-    // A notification's two lines and a margin: more of them show in the card.
+    // A notification's lines and a margin; the page then makes its row two of the other
+    // lists' rows high (DashboardPage::KeepRowsWhole).
     m_NotificationsList->SetRowHeight(static_cast<int>(WrappedTextRenderer::kMostLines) *
                                           m_NotificationsList->GetCharHeight() +
                                       m_NotificationsList->FromDIP(10));

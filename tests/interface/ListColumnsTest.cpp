@@ -964,6 +964,12 @@ TEST(ListColumnsTest, AWrappedCellBreaksBetweenWordsAndEndsInAnEllipsisWhenCut)
         else
             EXPECT_EQ(joined, c.text);
     }
+    // A number and its unit go on to the next line together, where the number alone would fit.
+    const wxString taken = "Backup Creation Failed. Time taken: 3 s.";
+    const std::vector<wxString> lines =
+        WrappedTextRenderer::Lines(taken, dc, dc.GetTextExtent("Backup Creation Failed. Time taken: 3").x, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "3 s.");
 }
 
 TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)

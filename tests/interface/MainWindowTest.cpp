@@ -21,6 +21,7 @@
 
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -261,6 +262,78 @@ TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
         EXPECT_NEAR(rangeMiddle, textMiddle, pane->FromDIP(3)) << "the range's picture is not level with it";
     }
     frame->GetMainListbook()->SetSelection(1);
+}
+
+// The Dashboard's lists that scroll end below a whole row at every window size, the cards
+// side by side keep one bottom edge while they do, and the lower cards reach the page's foot.
+TEST(MainWindowTest, DashboardListsThatScrollEndBelowAWholeRow)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    std::vector<wxString> added;
+    for (int i = 0; i < 14; ++i) {
+        const wxString title = wxString::Format("Whole rows %02d", i);
+        ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeScheduledJob(
+            title.utf8_string(), fixture.Root / "whole-rows" / "letters", fixture.Root / "whole-rows" / "copies",
+            wxDateTime::Now() + wxTimeSpan::Hours(3 + i))));
+        added.push_back(title);
+        Logger::Get().AddNotification(NotificationType::Warning,
+                                      wxString::Format("Whole rows check %d: a message long enough to take more "
+                                                       "than one line of the card it is shown in.",
+                                                       i));
+    }
+    const wxSize before = frame->GetSize();
+    frame->GetMainListbook()->SetSelection(0);
+    const std::pair<wxDataViewListCtrl*, wxDataViewListCtrl*> cardRows[] = {
+        {frame->GetUpcomingBackupsList(), frame->GetUpcomingTestsList()},
+        {frame->GetBackupHistoryList(), frame->GetNotificationsList()}};
+    for (const wxSize size : {wxSize(1068, 938), wxSize(1068, 700), wxSize(1190, 680), wxSize(1400, 912),
+                              wxSize(1230, 801)}) {
+        SCOPED_TRACE(wxString::Format("window %d x %d", size.x, size.y).utf8_string());
+        frame->SetSize(frame->FromDIP(size));
+        frame->RefreshDashboard();
+        const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+        ASSERT_TRUE(
+            gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s));
+        gui::Settle();
+        gui::PumpFor(300ms);
+        gui::Settle();
+        int scrolling = 0;
+        for (const auto& [left, right] : cardRows) {
+            for (wxDataViewListCtrl* list : {left, right}) {
+                if (list->GetItemCount() < 2)
+                    continue;
+                const wxRect first = list->GetItemRect(list->RowToItem(0));
+                const int pitch = list->GetItemRect(list->RowToItem(1)).y - first.y;
+                ASSERT_GT(pitch, 0);
+                const int view = list->GetClientSize().y - first.y;
+                if (pitch * static_cast<int>(list->GetItemCount()) <= view)
+                    continue;
+                ++scrolling;
+                EXPECT_EQ(view % pitch, 0) << list->GetName() << ": " << view << " px for rows of " << pitch;
+                EXPECT_GE(view / pitch, 1) << list->GetName() << " shows no whole row";
+                // Held short of its card's room by less than a row.
+                const wxSizer* card = list->GetContainingSizer();
+                ASSERT_NE(card, nullptr);
+                EXPECT_LT(card->GetPosition().y + card->GetSize().y - list->GetRect().GetBottom() - 1, pitch)
+                    << list->GetName() << " leaves a row's room blank";
+            }
+            EXPECT_EQ(left->GetScreenRect().GetBottom(), right->GetScreenRect().GetBottom())
+                << left->GetName() << " and " << right->GetName() << " end apart";
+        }
+        EXPECT_GE(scrolling, 2) << "the lists fit: nothing to check at this size";
+        // What the lower lists leave under their last whole row goes to the upper cards: no
+        // blank strip at the page's foot.
+        wxWindow* page = frame->GetNotificationsList()->GetParent();
+        EXPECT_LE(page->GetClientSize().y - 1 - frame->GetNotificationsList()->GetRect().GetBottom(),
+                  page->FromDIP(6));
+    }
+    frame->SetSize(before);
+    for (const wxString& title : added)
+        JobManager::Get().DeleteJob(title);
+    frame->GetMainListbook()->SetSelection(1);
+    gui::Settle();
 }
 
 TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)

@@ -649,10 +649,13 @@ int main(int argc, char** argv)
     // The notifications window over the main window.
     Logger& logger = Logger::Get();
     // Messages as the program writes them, in English: the lists show them in the interface language.
+    // They tell what the demo data holds: the Documents mirror, Music's incremental that
+    // failed after its full.
     logger.AddNotification(NotificationType::Success,
-                           "Job: \"Family Photos\" Full Backup Creation Completed Successfully. Time taken: 1 s.");
+                           "Job: \"Documents\" Mirror Backup Creation Completed Successfully. Time taken: 1 s.");
     logger.AddNotification(NotificationType::Warning, "OneDrive: Upload of \"Documents.zip\" canceled.");
-    logger.AddNotification(NotificationType::Error, "Job: \"Music\" Full Backup Creation Failed. Time taken: 0 s.");
+    logger.AddNotification(NotificationType::Error,
+                           "Job: \"Music\" Incremental Backup Creation Failed. Time taken: 0 s.");
     logger.AddNotification(NotificationType::CloudUpload, "Dropbox: File: \"Family Photos.zip\" uploaded successfully.");
     {
         auto* notifications = new NotificationsDialog(frame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -7,6 +8,8 @@
 #include "core/common/TextLines.h"
 #include "core/settings/EmailAccount.h"
 #include "platform/Service.h"
+
+class Run;
 
 // The task-log document writer and the result mailer of the reports subsystem, as the
 // backup and restore operations use them. Until that subsystem installs itself every
@@ -24,6 +27,9 @@ struct MailResult {
 class TaskReports {
 public:
     virtual ~TaskReports() = default;
+    // A run whose task log will be written was made: the writer may follow its lines
+    // meanwhile. Called where the run is made.
+    virtual void FollowRun(const std::shared_ptr<Run>&) {}
     // Writes the task log: heading, "Task Summary:" with the summary texts, "Task Details:"
     // with the log lines, saved at `path`. False when nothing was written.
     virtual bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,

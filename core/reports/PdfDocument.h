@@ -15,6 +15,7 @@
 #include "core/reports/ReportStatus.h"
 
 class PdfPageWriter;
+class PdfPreparedLines;
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -107,6 +108,13 @@ public:
     // Closes the last page and writes the document to `path`.
     ReportStatus SaveAsFile(const wxString& path);
 
+    // Before the first page: everything is drawn on the prepared lines' document from now
+    // on, and WriteLines places the rows they set ahead for the lines that match them.
+    void DrawOn(std::unique_ptr<PdfPreparedLines> prepared);
+    // The prepared lines' document met what only cairo shows: the file was not written, and
+    // a document without them is to draw it.
+    bool PreparedRefused() const { return m_preparedRefused; }
+
 protected:
     virtual void Header() {}
     virtual void Footer() {}
@@ -130,6 +138,7 @@ private:
         double lastHeight = 0;
     };
     class Stretch;
+    friend class PdfPreparedLines;
     struct Segment {
         std::unique_ptr<Stretch> part;  // null for pages of this document's own surface
         int pages = 0;
@@ -173,6 +182,11 @@ private:
     // The pages of a very long run drawn in stretches on parts; false when the run has no
     // place to be cut (nothing drawn then).
     bool WriteLinesInParts(double height, const TextLines& lines);
+    // The rows a line set from the left margin takes, each as the writer keeps a row
+    // (PdfPageWriter::BeginRow), on a direct document; false when the writer cannot show it.
+    bool SetRows(std::string_view text, const QuickWidths& quick, std::vector<std::string>& rows);
+    // WriteLines on the prepared lines' document.
+    void PlaceLines(double height, const TextLines& lines);
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
     double TextWidth() const;
     // An empty piece with a text setter of the calling thread's own.
@@ -214,4 +228,43 @@ private:
     Colour m_textColour;
     Colour m_fillColour;
     ReportStatus m_status;  // the first failure while drawing
+    std::unique_ptr<PdfPreparedLines> m_prepared;  // what this document draws on (DrawOn)
+    PdfPreparedLines* m_preparedRows = nullptr;    // on the prepared lines' document: their rows
+    bool m_preparedRefused = false;
+};
+
+// Lines of a document's body set ahead, while they come in, as rows of a direct document of
+// their own (PdfPageWriter), kept on a scratch file: memory holds the fonts' glyph records
+// only. Every line is set as WriteLines sets it from the left margin in the font and line
+// height given, in the default colours. A document handed them (DrawOn) draws on their
+// document, so that the rows and the pages share the fonts.
+// One thread at a time; the document they are handed to may be on another one.
+class PdfPreparedLines {
+public:
+    PdfPreparedLines(const std::string& font, PdfFontStyle style, double sizePoints, double height,
+                     const PdfPageSetup& setup = {});
+    ~PdfPreparedLines();
+    PdfPreparedLines(const PdfPreparedLines&) = delete;
+    PdfPreparedLines& operator=(const PdfPreparedLines&) = delete;
+
+    void Add(std::string_view text);
+    // False once a line could not be set for the direct writer or the scratch file failed:
+    // then none is used.
+    bool Ok() const { return m_ok; }
+    std::size_t size() const { return m_count; }
+
+private:
+    friend class PdfDocument;
+    class Reader;
+    bool Flush();
+
+    std::unique_ptr<PdfDocument::Stretch> m_document;
+    std::unique_ptr<PdfDocument::QuickWidths> m_quick;
+    PdfDocument::Font m_font;
+    double m_height;
+    std::FILE* m_file = nullptr;
+    std::string m_pending;  // records not yet written
+    std::vector<std::string> m_rows;
+    std::size_t m_count = 0;
+    bool m_ok = true;
 };

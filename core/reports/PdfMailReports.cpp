@@ -4,16 +4,32 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
+#include "core/reports/PreparedTaskLog.h"
 #include "core/reports/PrintLogToPdf.h"
 #include "core/reports/wxEmailMessage.h"
+
+void PdfMailReports::FollowRun(const std::shared_ptr<Run>& run)
+{
+    PreparedTaskLog::Follow(run);
+}
 
 bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                                    const wxString& heading, const wxString& path)
 {
     ReportStatus status;
     try {
-        ::PrintLogToPdf document(summary, lines, heading, path);
-        status = document.PrintLog();
+        bool again = false;
+        if (std::unique_ptr<PdfPreparedLines> prepared = PreparedTaskLog::Take(path)) {
+            ::PrintLogToPdf document(summary, lines, heading, path, std::move(prepared));
+            status = document.PrintLog();
+            again = document.PreparedRefused();
+        } else {
+            again = true;
+        }
+        if (again) {
+            ::PrintLogToPdf document(summary, lines, heading, path);
+            status = document.PrintLog();
+        }
     } catch (const std::exception& error) {
         status = ReportStatus::Fail(ReportError::Rendering, wxString::FromUTF8(error.what()));
     }

@@ -23,10 +23,21 @@ wxString ProgramFile(const char* relative)
 }  // namespace
 
 PrintLogToPdf::PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
-                             const wxString& title, const wxString& filePath)
-    : m_Title(title), m_FilePath(filePath), m_SummaryLines(summaryLines), m_DetailLines(detailLines)
+                             const wxString& title, const wxString& filePath,
+                             std::unique_ptr<PdfPreparedLines> prepared)
+    : m_Title(title),
+      m_FilePath(filePath),
+      m_SummaryLines(summaryLines),
+      m_DetailLines(detailLines),
+      m_Prepared(std::move(prepared))
 {
     FontRegistry::Get().RegisterFontDirectory(ProgramFile("Fonts"));
+}
+
+std::unique_ptr<PdfPreparedLines> PrintLogToPdf::PrepareDetails()
+{
+    FontRegistry::Get().RegisterFontDirectory(ProgramFile("Fonts"));
+    return std::make_unique<PdfPreparedLines>(kFontName, PdfFontStyle::Regular, kBodySize, kLineHeight);
 }
 
 ReportStatus PrintLogToPdf::PrintLog()
@@ -42,6 +53,7 @@ ReportStatus PrintLogToPdf::PrintLog()
     SetTitle(m_Title);
     SetAuthor(ProductName);
     SetCreator(ProductName);
+    DrawOn(std::move(m_Prepared));
     AddPage();
     SetFont(kFontName, PdfFontStyle::Regular, kBodySize);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -18,8 +19,13 @@
 // the header and footer of long logs are drawn on the document's drawing threads too.
 class PrintLogToPdf final : public PdfDocument {
 public:
+    // `prepared`, when given, are detail lines set ahead by PrepareDetails.
     PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
-                  const wxString& title, const wxString& filePath);
+                  const wxString& title, const wxString& filePath,
+                  std::unique_ptr<PdfPreparedLines> prepared = nullptr);
+
+    // Detail lines to set ahead, as they come, in the details' font and line height.
+    static std::unique_ptr<PdfPreparedLines> PrepareDetails();
 
     // Lays the document out and writes it to the output path. Fails when the file could
     // not be written; nothing is left at the path then.
@@ -39,4 +45,5 @@ private:
     wxString m_LogoPath;
     std::vector<wxString> m_SummaryLines;
     TextLines m_DetailLines;
+    std::unique_ptr<PdfPreparedLines> m_Prepared;
 };

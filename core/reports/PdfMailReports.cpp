@@ -4,13 +4,21 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
 #include "core/reports/PreparedTaskLog.h"
 #include "core/reports/PrintLogToPdf.h"
 #include "core/reports/wxEmailMessage.h"
 
 void PdfMailReports::FollowRun(const std::shared_ptr<Run>& run)
 {
-    PreparedTaskLog::Follow(run);
+    if (!run)
+        return;
+    // A run whose job has no folder for its logs gets no task log: nothing is set ahead.
+    const wxString title = run->JobTitle();
+    const wxString list =
+        run->Kind() == RunKind::Test ? RecentLogs::GetTestsFilePath(title) : RecentLogs::GetBackupsFilePath(title);
+    if (!list.empty())
+        PreparedTaskLog::Follow(run);
 }
 
 bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,

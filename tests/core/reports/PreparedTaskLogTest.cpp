@@ -216,6 +216,15 @@ TEST_F(PreparedTaskLogTest, LinesSetAheadGoWhenTheLogIsSavedAndBelongToTheirRuns
     gone.reset();
     EXPECT_EQ(PreparedTaskLog::Take(W((m_temp / "gone.pdf").string())), nullptr);
 
+    // A job whose title names no folder has no task log: its run is not followed.
+    for (const char* title : {"", "..", "a/b"}) {
+        auto unlogged = std::make_shared<::Run>(RunKind::Restore, title);
+        PdfMailReports().FollowRun(unlogged);
+        unlogged->AddLine("Restoring: a.txt", false);
+        unlogged->SetTaskLog(W((m_temp / "unlogged.pdf").string()));
+        EXPECT_EQ(PreparedTaskLog::Take(W((m_temp / "unlogged.pdf").string())), nullptr) << title;
+    }
+
     auto kept = std::make_shared<::Run>(RunKind::Backup, "Fotos");
     PreparedTaskLog::Follow(kept);
     kept->AddLine("Adding: a.txt", false);

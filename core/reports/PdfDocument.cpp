@@ -1455,44 +1455,51 @@ void PdfDocument::DrawOn(std::unique_ptr<PdfPreparedLines> prepared)
     if (!prepared || !prepared->m_document || m_pageOpen || m_page > 0 || Redirect())
         return;
     m_prepared = std::move(prepared);
+    // No batch is set any more while the pages are drawn on the same writer.
+    m_prepared->Flush();
     Stretch& part = *m_prepared->m_document;
     part.SetOwner(this);
     part.m_preparedRows = m_prepared.get();
     t_partOf = {this, &part};
 }
 
-bool PdfDocument::SetRows(std::string_view text, const QuickWidths& quick, std::vector<std::string>& rows)
+bool PdfDocument::SetRows(TextSetter& setter, const PangoFontDescription* font, std::string_view text,
+                          const QuickWidths& quick, std::vector<std::string>& rows, std::mutex& writerLock)
 {
     rows.clear();
     if (text.empty())
         return true;
     const double x = m_setup.leftMargin + m_setup.cellMargin;
-    auto row = [this, &rows](auto&& show) {
+    // Set on the caller's setter, written one row at a time.
+    auto row = [this, &rows, &writerLock](auto&& show) {
+        std::lock_guard<std::mutex> guard(writerLock);
         m_writer->BeginRow();
         show();
         rows.emplace_back();
         m_writer->EndRow(rows.back());
+        return !m_refused;
     };
     // As DrawRun sets it: plain lines without a layout, the rest from one.
-    PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription);
+    PlainLineShaper* shaper = setter.PlainShaper(font);
     if (shaper && quick.Lines(text) == 1) {
         PangoGlyphItem* glyphs = shaper->Shape(text);
-        row([&] { ShowPlain(shaper->Text(), glyphs, x, 0, 0); });
-        return !m_refused;
+        return row([&] { ShowPlain(shaper->Text(), glyphs, x, 0, 0); });
     }
     if (shaper) {
         const std::vector<PangoGlyphItem>& wrapped = shaper->Wrap(text, static_cast<int>(TextWidth() * PANGO_SCALE));
+        bool ok = true;
         for (const PangoGlyphItem& line : wrapped)
-            row([&] { ShowPlain(shaper->WrappedText(), &line, x, 0, 0); });
+            ok = row([&] { ShowPlain(shaper->WrappedText(), &line, x, 0, 0); }) && ok;
         if (!wrapped.empty())
-            return !m_refused;
+            return ok;
     }
-    PangoLayout* layout = FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), TextWidth());
+    PangoLayout* layout = FlowingLayout(setter.Context(), font, std::string(text), TextWidth());
     const int count = pango_layout_get_line_count(layout);
-    for (int i = 0; i < count && !m_refused; ++i)
-        row([&] { DrawLine(pango_layout_get_line_readonly(layout, i), x, 0, 0); });
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i)
+        ok = row([&] { DrawLine(pango_layout_get_line_readonly(layout, i), x, 0, 0); });
     g_object_unref(layout);
-    return !m_refused;
+    return ok;
 }
 
 // The prepared lines' records in order: a line's text, then its rows.
@@ -1588,7 +1595,11 @@ PdfPreparedLines::PdfPreparedLines(const std::string& font, PdfFontStyle style, 
 
 PdfPreparedLines::~PdfPreparedLines()
 {
-    m_document.reset();
+    while (!m_inFlight.empty()) {
+        m_inFlight.front().wait();
+        m_inFlight.pop_front();
+    }
+    m_document.reset();  // its writer holds fonts of the setters' font maps
     if (m_file)
         std::fclose(m_file);
 }
@@ -1597,26 +1608,80 @@ void PdfPreparedLines::Add(std::string_view text)
 {
     if (!m_ok)
         return;
-    if (!m_document->SetRows(text, *m_quick, m_rows)) {
-        m_ok = false;
+    m_batch.emplace_back(text);
+    if (m_batch.size() >= kLinesPerPiece)
+        Dispatch();
+}
+
+void PdfPreparedLines::Dispatch()
+{
+    if (m_batch.empty())
         return;
+    while (m_inFlight.size() >= kSetters)
+        Collect();
+    std::unique_ptr<PdfDocument::TextSetter> setter;
+    if (!m_setters.empty()) {
+        setter = std::move(m_setters.back());
+        m_setters.pop_back();
+    } else {
+        setter = m_document->NewSetter(static_cast<int>(++m_variants));
     }
-    auto put = [this](std::string_view bytes) {
-        const auto size = static_cast<std::uint32_t>(bytes.size());
-        m_pending.append(reinterpret_cast<const char*>(&size), sizeof size);
-        m_pending.append(bytes);
+    // Each batch is set on a thread with a setter of its own; the rows go to the one writer.
+    auto set = [this](std::vector<std::string> texts, std::unique_ptr<PdfDocument::TextSetter> setter) {
+        Batch batch;
+        PangoFontDescription* font = pango_font_description_copy(m_document->m_fontDescription);
+        std::vector<std::string> rows;
+        for (const std::string& text : texts) {
+            if (!m_document->SetRows(*setter, font, text, *m_quick, rows, m_writerLock)) {
+                batch.ok = false;
+                break;
+            }
+            auto put = [&batch](std::string_view bytes) {
+                const auto size = static_cast<std::uint32_t>(bytes.size());
+                batch.bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+                batch.bytes.append(bytes);
+            };
+            put(text);
+            const auto count = static_cast<std::uint32_t>(rows.size());
+            batch.bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+            for (const std::string& row : rows)
+                put(row);
+            ++batch.lines;
+        }
+        pango_font_description_free(font);
+        batch.setter = std::move(setter);
+        return batch;
     };
-    put(text);
-    const auto count = static_cast<std::uint32_t>(m_rows.size());
-    m_pending.append(reinterpret_cast<const char*>(&count), sizeof count);
-    for (const std::string& row : m_rows)
-        put(row);
-    ++m_count;
+    std::vector<std::string> texts;
+    texts.swap(m_batch);
+    try {
+        m_inFlight.push_back(std::async(std::launch::async, set, std::move(texts), std::move(setter)));
+    } catch (const std::system_error&) {
+        m_ok = false;  // no thread to set them: none is used
+    }
+}
+
+void PdfPreparedLines::Collect()
+{
+    Batch batch = m_inFlight.front().get();
+    m_inFlight.pop_front();
+    m_setters.push_back(std::move(batch.setter));
+    m_ok = m_ok && batch.ok;
+    m_pending += batch.bytes;
+    m_count += batch.lines;
     if (m_pending.size() >= (1u << 20))
-        Flush();
+        Write();
 }
 
 bool PdfPreparedLines::Flush()
+{
+    Dispatch();
+    while (!m_inFlight.empty())
+        Collect();
+    return Write();
+}
+
+bool PdfPreparedLines::Write()
 {
     if (m_ok && !m_pending.empty())
         m_ok = std::fseek(m_file, 0, SEEK_END) == 0 &&

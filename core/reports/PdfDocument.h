@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,7 +187,8 @@ private:
     bool WriteLinesInParts(double height, const TextLines& lines);
     // The rows a line set from the left margin takes, each as the writer keeps a row
     // (PdfPageWriter::BeginRow), on a direct document; false when the writer cannot show it.
-    bool SetRows(std::string_view text, const QuickWidths& quick, std::vector<std::string>& rows);
+    bool SetRows(TextSetter& setter, const PangoFontDescription* font, std::string_view text,
+                 const QuickWidths& quick, std::vector<std::string>& rows, std::mutex& writerLock);
     // WriteLines on the prepared lines' document.
     void PlaceLines(double height, const TextLines& lines);
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
@@ -251,20 +255,42 @@ public:
     // False once a line could not be set for the direct writer or the scratch file failed:
     // then none is used.
     bool Ok() const { return m_ok; }
+    // The lines set so far; those of the batch being set are counted once it is done.
     std::size_t size() const { return m_count; }
+    // Waits for the lines added to be set and written to the scratch file; false when they
+    // are of no use (Ok).
+    bool Flush();
 
 private:
     friend class PdfDocument;
     class Reader;
-    bool Flush();
+    struct Batch {
+        std::unique_ptr<PdfDocument::TextSetter> setter;
+        std::string bytes;  // the lines' records
+        std::size_t lines = 0;
+        bool ok = true;
+    };
+    // Lines are set in batches of this many, up to this many batches at once.
+    static constexpr std::size_t kLinesPerPiece = 256;
+    static constexpr std::size_t kSetters = 3;
+    // Sets the lines added since the last batch on a thread of its own.
+    void Dispatch();
+    // Takes the oldest batch set.
+    void Collect();
+    bool Write();
 
+    // Declared before the document: its writer holds fonts of their font maps.
+    std::vector<std::unique_ptr<PdfDocument::TextSetter>> m_setters;
+    std::size_t m_variants = 0;
+    std::mutex m_writerLock;  // the batches' rows go to the document's one writer
+    std::deque<std::future<Batch>> m_inFlight;
+    std::vector<std::string> m_batch;
     std::unique_ptr<PdfDocument::Stretch> m_document;
     std::unique_ptr<PdfDocument::QuickWidths> m_quick;
     PdfDocument::Font m_font;
     double m_height;
     std::FILE* m_file = nullptr;
     std::string m_pending;  // records not yet written
-    std::vector<std::string> m_rows;
     std::size_t m_count = 0;
     bool m_ok = true;
 };

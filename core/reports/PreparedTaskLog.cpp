@@ -146,6 +146,6 @@ void PreparedTaskLog::SetLines()
         m_busy = false;
         m_changed.notify_all();
     }
-    if (!failed && prepared && prepared->Ok())
+    if (!failed && prepared && prepared->Flush())
         m_prepared = std::move(prepared);
 }

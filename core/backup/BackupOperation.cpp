@@ -50,7 +50,6 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
     else
         m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
     m_Run->Start(title);
-    TaskReports::Get().FollowRun(m_Run);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 

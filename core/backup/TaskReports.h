@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -8,8 +7,6 @@
 #include "core/common/TextLines.h"
 #include "core/settings/EmailAccount.h"
 #include "platform/Service.h"
-
-class Run;
 
 // The task-log document writer and the result mailer of the reports subsystem, as the
 // backup and restore operations use them. Until that subsystem installs itself every
@@ -27,9 +24,6 @@ struct MailResult {
 class TaskReports {
 public:
     virtual ~TaskReports() = default;
-    // A run whose task log will be written was made: the writer may follow its lines
-    // meanwhile. Called where the run is made.
-    virtual void FollowRun(const std::shared_ptr<Run>&) {}
     // Writes the task log: heading, "Task Summary:" with the summary texts, "Task Details:"
     // with the log lines, saved at `path`. False when nothing was written.
     virtual bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,

@@ -386,19 +386,16 @@ struct PdfDocument::QuickWidths {
 class PdfDocument::Stretch final : public PdfDocument {
 public:
     Stretch(PdfDocument& owner, int fontVariant, bool direct)
-        : PdfDocument(owner.m_setup, fontVariant, direct), m_owner(&owner)
+        : PdfDocument(owner.m_setup, fontVariant, direct), m_owner(owner)
     {
     }
-    // Prepared lines' document: its owner comes with DrawOn.
-    explicit Stretch(const PdfPageSetup& setup) : PdfDocument(setup, 0, true) {}
-    void SetOwner(PdfDocument* owner) { m_owner = owner; }
 
     // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
     // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
     void Draw(const Style& style, double height, const TextLines& lines, std::size_t first, std::size_t last,
               int firstPage, int pages, const QuickWidths& quick, const WrapBreaks* breaks, std::uint64_t entry)
     {
-        t_partOf = {m_owner, this};
+        t_partOf = {&m_owner, this};
         m_font = style.font;
         ApplyFont();
         m_textColour = style.text;
@@ -418,19 +415,11 @@ public:
     bool Refused() const { return m_refused; }
 
 protected:
-    void Header() override
-    {
-        if (m_owner)
-            m_owner->Header();
-    }
-    void Footer() override
-    {
-        if (m_owner)
-            m_owner->Footer();
-    }
+    void Header() override { m_owner.Header(); }
+    void Footer() override { m_owner.Footer(); }
 
 private:
-    PdfDocument* m_owner = nullptr;
+    PdfDocument& m_owner;
 };
 
 PdfDocument::PdfDocument(const PdfPageSetup& setup) : PdfDocument(setup, 0) {}
@@ -483,9 +472,6 @@ void PdfDocument::ReleaseDrawing()
 
 PdfDocument::~PdfDocument()
 {
-    if (t_partOf.owner == this)
-        t_partOf = {};
-    m_prepared.reset();
     m_segments.clear();
     for (auto& [path, image] : m_images)
         cairo_surface_destroy(image);
@@ -838,8 +824,6 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
 {
     if (PdfDocument* part = Redirect())
         return part->WriteLines(height, lines);
-    if (m_preparedRows)
-        return PlaceLines(height, lines);
     if (lines.size() <= kLinesPerPiece) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             WriteCell(height, lines[i]);
@@ -1346,15 +1330,6 @@ bool PdfDocument::Image(const wxString& path, double x, double y, double width, 
 
 void PdfDocument::FinishSurface()
 {
-    // A document drawn on prepared lines keeps only its information: its surface's blank
-    // page is dropped when the pages are joined.
-    if (m_prepared) {
-        cairo_tag_end(m_cr, kDocumentTag);
-        cairo_surface_finish(m_surface);
-        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS || (m_scratch && std::fflush(m_scratch) != 0))
-            Fail(ReportError::WriteFailed, "The document's information cannot be written.");
-        return;
-    }
     if (!m_pageOpen)
         TurnPage(m_page + 1);
     ClosePage();
@@ -1380,20 +1355,6 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
     if (m_saved)
         return ReportStatus::Fail(ReportError::CannotCreate, "The document was saved already.");
     m_saved = true;
-    if (m_prepared) {
-        // The last page's footer is drawn on the part too.
-        Stretch& part = *m_prepared->m_document;
-        part.FinishSurface();
-        t_partOf = {};
-        part.ReleaseDrawing();
-        if (part.Refused()) {
-            m_preparedRefused = true;
-            return ReportStatus::Fail(ReportError::Rendering, "The prepared lines' pages need another writer.");
-        }
-        if (!part.Status().Ok())
-            return part.Status();
-        m_segments.push_back({std::move(m_prepared->m_document), part.m_pagesShown});
-    }
     FinishSurface();
     if (!m_status.Ok())
         return m_status;
@@ -1426,7 +1387,7 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
         m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
         m_pagesInSegments = m_pagesShown;
         PdfJoiner joiner;
-        bool ok = joiner.AddSource(m_scratch, m_prepared != nullptr);
+        bool ok = joiner.AddSource(m_scratch);
         std::size_t partIndex = 0;
         for (const Segment& segment : m_segments)
             if (segment.part && ok)
@@ -1448,245 +1409,4 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
     if (!writer.Commit())
         return writeFailed();
     return ReportStatus{};
-}
-
-void PdfDocument::DrawOn(std::unique_ptr<PdfPreparedLines> prepared)
-{
-    if (!prepared || !prepared->m_document || m_pageOpen || m_page > 0 || Redirect())
-        return;
-    m_prepared = std::move(prepared);
-    // No batch is set any more while the pages are drawn on the same writer.
-    m_prepared->Flush();
-    Stretch& part = *m_prepared->m_document;
-    part.SetOwner(this);
-    part.m_preparedRows = m_prepared.get();
-    t_partOf = {this, &part};
-}
-
-bool PdfDocument::SetRows(TextSetter& setter, const PangoFontDescription* font, std::string_view text,
-                          const QuickWidths& quick, std::vector<std::string>& rows, std::mutex& writerLock)
-{
-    rows.clear();
-    if (text.empty())
-        return true;
-    const double x = m_setup.leftMargin + m_setup.cellMargin;
-    // Set on the caller's setter, written one row at a time.
-    auto row = [this, &rows, &writerLock](auto&& show) {
-        std::lock_guard<std::mutex> guard(writerLock);
-        m_writer->BeginRow();
-        show();
-        rows.emplace_back();
-        m_writer->EndRow(rows.back());
-        return !m_refused;
-    };
-    // As DrawRun sets it: plain lines without a layout, the rest from one.
-    PlainLineShaper* shaper = setter.PlainShaper(font);
-    if (shaper && quick.Lines(text) == 1) {
-        PangoGlyphItem* glyphs = shaper->Shape(text);
-        return row([&] { ShowPlain(shaper->Text(), glyphs, x, 0, 0); });
-    }
-    if (shaper) {
-        const std::vector<PangoGlyphItem>& wrapped = shaper->Wrap(text, static_cast<int>(TextWidth() * PANGO_SCALE));
-        bool ok = true;
-        for (const PangoGlyphItem& line : wrapped)
-            ok = row([&] { ShowPlain(shaper->WrappedText(), &line, x, 0, 0); }) && ok;
-        if (!wrapped.empty())
-            return ok;
-    }
-    PangoLayout* layout = FlowingLayout(setter.Context(), font, std::string(text), TextWidth());
-    const int count = pango_layout_get_line_count(layout);
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i)
-        ok = row([&] { DrawLine(pango_layout_get_line_readonly(layout, i), x, 0, 0); });
-    g_object_unref(layout);
-    return ok;
-}
-
-// The prepared lines' records in order: a line's text, then its rows.
-class PdfPreparedLines::Reader {
-public:
-    explicit Reader(std::FILE* file) : m_file(file) { m_ok = file && std::fseek(file, 0, SEEK_SET) == 0; }
-    // The next line's text and rows; false after the last one or when the file fails.
-    bool Next(std::string& text, std::vector<std::string>& rows)
-    {
-        std::uint32_t count = 0;
-        if (!ReadString(text) || !Read(&count, sizeof count))
-            return m_ok = false;
-        rows.resize(count);
-        for (std::string& row : rows)
-            if (!ReadString(row))
-                return m_ok = false;
-        return true;
-    }
-
-private:
-    bool Read(void* data, std::size_t size) { return m_ok && std::fread(data, 1, size, m_file) == size; }
-    bool ReadString(std::string& text)
-    {
-        std::uint32_t size = 0;
-        if (!Read(&size, sizeof size))
-            return false;
-        text.resize(size);
-        return Read(text.data(), size);
-    }
-
-    std::FILE* m_file;
-    bool m_ok = false;
-};
-
-void PdfDocument::PlaceLines(double height, const TextLines& lines)
-{
-    PdfPreparedLines& prepared = *m_preparedRows;
-    const PdfDocument::Font& font = prepared.m_font;
-    // Rows set in another font, height or colour, or from elsewhere than the margin, are
-    // not these lines' rows.
-    const bool usable = prepared.Ok() && prepared.Flush() && height == prepared.m_height &&
-                        font.family == m_font.family && font.style == m_font.style &&
-                        font.sizePoints == m_font.sizePoints && m_textColour.red == 0 && m_textColour.green == 0 &&
-                        m_textColour.blue == 0 && m_x <= m_setup.leftMargin;
-    std::unique_ptr<QuickWidths> quick;
-    // The lines from `from` on that have no rows of their own are set here.
-    std::size_t from = SIZE_MAX;
-    auto setHere = [&](std::size_t end) {
-        if (from == SIZE_MAX)
-            return;
-        if (!quick)
-            quick = std::make_unique<QuickWidths>(MeasureQuickWidths());
-        DrawRun(height, lines, from, end, *quick);
-        from = SIZE_MAX;
-    };
-    PdfPreparedLines::Reader records(usable ? prepared.m_file : nullptr);
-    bool more = usable;
-    std::string recorded;
-    std::vector<std::string> rows;
-    TextLines::Reader reader(lines, 0);
-    std::size_t index = 0;
-    for (std::string_view text; reader.Next(text); ++index) {
-        more = more && records.Next(recorded, rows);
-        if (!more || recorded != text) {
-            if (from == SIZE_MAX)
-                from = index;
-            continue;
-        }
-        setHere(index);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            BreakPageIfNeeded(height);
-            m_writer->PlaceRow(rows[i], Baseline(m_y, height));
-            m_lastHeight = height;
-            if (i + 1 < rows.size()) {
-                m_x = m_setup.leftMargin;
-                m_y += height;
-            }
-        }
-        Ln(height);
-    }
-    setHere(index);
-}
-
-PdfPreparedLines::PdfPreparedLines(const std::string& font, PdfFontStyle style, double sizePoints, double height,
-                                   const PdfPageSetup& setup)
-    : m_document(std::make_unique<PdfDocument::Stretch>(setup)), m_height(height), m_file(std::tmpfile())
-{
-    m_document->SetFont(font, style, sizePoints);
-    m_font = m_document->m_font;
-    m_quick = std::make_unique<PdfDocument::QuickWidths>(m_document->MeasureQuickWidths());
-    m_ok = m_file != nullptr && m_document->m_writer != nullptr;
-}
-
-PdfPreparedLines::~PdfPreparedLines()
-{
-    while (!m_inFlight.empty()) {
-        m_inFlight.front().wait();
-        m_inFlight.pop_front();
-    }
-    m_document.reset();  // its writer holds fonts of the setters' font maps
-    if (m_file)
-        std::fclose(m_file);
-}
-
-void PdfPreparedLines::Add(std::string_view text)
-{
-    if (!m_ok)
-        return;
-    m_batch.emplace_back(text);
-    if (m_batch.size() >= kLinesPerPiece)
-        Dispatch();
-}
-
-void PdfPreparedLines::Dispatch()
-{
-    if (m_batch.empty())
-        return;
-    while (m_inFlight.size() >= kSetters)
-        Collect();
-    std::unique_ptr<PdfDocument::TextSetter> setter;
-    if (!m_setters.empty()) {
-        setter = std::move(m_setters.back());
-        m_setters.pop_back();
-    } else {
-        setter = m_document->NewSetter(static_cast<int>(++m_variants));
-    }
-    // Each batch is set on a thread with a setter of its own; the rows go to the one writer.
-    auto set = [this](std::vector<std::string> texts, std::unique_ptr<PdfDocument::TextSetter> setter) {
-        Batch batch;
-        PangoFontDescription* font = pango_font_description_copy(m_document->m_fontDescription);
-        std::vector<std::string> rows;
-        for (const std::string& text : texts) {
-            if (!m_document->SetRows(*setter, font, text, *m_quick, rows, m_writerLock)) {
-                batch.ok = false;
-                break;
-            }
-            auto put = [&batch](std::string_view bytes) {
-                const auto size = static_cast<std::uint32_t>(bytes.size());
-                batch.bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
-                batch.bytes.append(bytes);
-            };
-            put(text);
-            const auto count = static_cast<std::uint32_t>(rows.size());
-            batch.bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-            for (const std::string& row : rows)
-                put(row);
-            ++batch.lines;
-        }
-        pango_font_description_free(font);
-        batch.setter = std::move(setter);
-        return batch;
-    };
-    std::vector<std::string> texts;
-    texts.swap(m_batch);
-    try {
-        m_inFlight.push_back(std::async(std::launch::async, set, std::move(texts), std::move(setter)));
-    } catch (const std::system_error&) {
-        m_ok = false;  // no thread to set them: none is used
-    }
-}
-
-void PdfPreparedLines::Collect()
-{
-    Batch batch = m_inFlight.front().get();
-    m_inFlight.pop_front();
-    m_setters.push_back(std::move(batch.setter));
-    m_ok = m_ok && batch.ok;
-    m_pending += batch.bytes;
-    m_count += batch.lines;
-    if (m_pending.size() >= (1u << 20))
-        Write();
-}
-
-bool PdfPreparedLines::Flush()
-{
-    Dispatch();
-    while (!m_inFlight.empty())
-        Collect();
-    return Write();
-}
-
-bool PdfPreparedLines::Write()
-{
-    if (m_ok && !m_pending.empty())
-        m_ok = std::fseek(m_file, 0, SEEK_END) == 0 &&
-               std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size() &&
-               std::fflush(m_file) == 0;
-    m_pending.clear();
-    return m_ok;
 }

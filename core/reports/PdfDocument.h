@@ -2,12 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +15,6 @@
 #include "core/reports/ReportStatus.h"
 
 class PdfPageWriter;
-class PdfPreparedLines;
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -111,13 +107,6 @@ public:
     // Closes the last page and writes the document to `path`.
     ReportStatus SaveAsFile(const wxString& path);
 
-    // Before the first page: everything is drawn on the prepared lines' document from now
-    // on, and WriteLines places the rows they set ahead for the lines that match them.
-    void DrawOn(std::unique_ptr<PdfPreparedLines> prepared);
-    // The prepared lines' document met what only cairo shows: the file was not written, and
-    // a document without them is to draw it.
-    bool PreparedRefused() const { return m_preparedRefused; }
-
 protected:
     virtual void Header() {}
     virtual void Footer() {}
@@ -141,7 +130,6 @@ private:
         double lastHeight = 0;
     };
     class Stretch;
-    friend class PdfPreparedLines;
     struct Segment {
         std::unique_ptr<Stretch> part;  // null for pages of this document's own surface
         int pages = 0;
@@ -185,12 +173,6 @@ private:
     // The pages of a very long run drawn in stretches on parts; false when the run has no
     // place to be cut (nothing drawn then).
     bool WriteLinesInParts(double height, const TextLines& lines);
-    // The rows a line set from the left margin takes, each as the writer keeps a row
-    // (PdfPageWriter::BeginRow), on a direct document; false when the writer cannot show it.
-    bool SetRows(TextSetter& setter, const PangoFontDescription* font, std::string_view text,
-                 const QuickWidths& quick, std::vector<std::string>& rows, std::mutex& writerLock);
-    // WriteLines on the prepared lines' document.
-    void PlaceLines(double height, const TextLines& lines);
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
     double TextWidth() const;
     // An empty piece with a text setter of the calling thread's own.
@@ -232,65 +214,4 @@ private:
     Colour m_textColour;
     Colour m_fillColour;
     ReportStatus m_status;  // the first failure while drawing
-    std::unique_ptr<PdfPreparedLines> m_prepared;  // what this document draws on (DrawOn)
-    PdfPreparedLines* m_preparedRows = nullptr;    // on the prepared lines' document: their rows
-    bool m_preparedRefused = false;
-};
-
-// Lines of a document's body set ahead, while they come in, as rows of a direct document of
-// their own (PdfPageWriter), kept on a scratch file: memory holds the fonts' glyph records
-// only. Every line is set as WriteLines sets it from the left margin in the font and line
-// height given, in the default colours. A document handed them (DrawOn) draws on their
-// document, so that the rows and the pages share the fonts.
-// One thread at a time; the document they are handed to may be on another one.
-class PdfPreparedLines {
-public:
-    PdfPreparedLines(const std::string& font, PdfFontStyle style, double sizePoints, double height,
-                     const PdfPageSetup& setup = {});
-    ~PdfPreparedLines();
-    PdfPreparedLines(const PdfPreparedLines&) = delete;
-    PdfPreparedLines& operator=(const PdfPreparedLines&) = delete;
-
-    void Add(std::string_view text);
-    // False once a line could not be set for the direct writer or the scratch file failed:
-    // then none is used.
-    bool Ok() const { return m_ok; }
-    // The lines set so far; those of the batch being set are counted once it is done.
-    std::size_t size() const { return m_count; }
-    // Waits for the lines added to be set and written to the scratch file; false when they
-    // are of no use (Ok).
-    bool Flush();
-
-private:
-    friend class PdfDocument;
-    class Reader;
-    struct Batch {
-        std::unique_ptr<PdfDocument::TextSetter> setter;
-        std::string bytes;  // the lines' records
-        std::size_t lines = 0;
-        bool ok = true;
-    };
-    // Lines are set in batches of this many, up to this many batches at once.
-    static constexpr std::size_t kLinesPerPiece = 256;
-    static constexpr std::size_t kSetters = 3;
-    // Sets the lines added since the last batch on a thread of its own.
-    void Dispatch();
-    // Takes the oldest batch set.
-    void Collect();
-    bool Write();
-
-    // Declared before the document: its writer holds fonts of their font maps.
-    std::vector<std::unique_ptr<PdfDocument::TextSetter>> m_setters;
-    std::size_t m_variants = 0;
-    std::mutex m_writerLock;  // the batches' rows go to the document's one writer
-    std::deque<std::future<Batch>> m_inFlight;
-    std::vector<std::string> m_batch;
-    std::unique_ptr<PdfDocument::Stretch> m_document;
-    std::unique_ptr<PdfDocument::QuickWidths> m_quick;
-    PdfDocument::Font m_font;
-    double m_height;
-    std::FILE* m_file = nullptr;
-    std::string m_pending;  // records not yet written
-    std::size_t m_count = 0;
-    bool m_ok = true;
 };

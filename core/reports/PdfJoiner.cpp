@@ -252,14 +252,8 @@ bool PdfJoiner::Fail(const std::string& error)
 
 bool PdfJoiner::AddSource(std::FILE* file)
 {
-    return AddSource(file, false);
-}
-
-bool PdfJoiner::AddSource(std::FILE* file, bool pagesDropped)
-{
     Source source;
     source.file = file;
-    source.pagesDropped = pagesDropped;
     if (!ReadTable(source))
         return false;
     std::string catalog;
@@ -532,7 +526,7 @@ bool PdfJoiner::Write(const Sink& sink)
         wanted[run.source] += static_cast<std::size_t>(run.count);
     }
     for (std::size_t i = 0; i < m_sources.size(); ++i)
-        if (wanted[i] != (m_sources[i].pagesDropped ? 0 : m_sources[i].pages.size()))
+        if (wanted[i] != m_sources[i].pages.size())
             return Fail("The pages asked for are not the documents' pages.");
 
     Output out(sink);
@@ -571,9 +565,7 @@ bool PdfJoiner::Write(const Sink& sink)
                 return Fail("The joined document cannot be written.");
             // The sources' catalogs, page trees and (but the first's) information give way
             // to the joined document's own.
-            const bool replaced = n == source.root || n == source.pagesRoot || (s > 0 && n == source.info) ||
-                                  (source.pagesDropped &&
-                                   std::find(source.pages.begin(), source.pages.end(), n) != source.pages.end());
+            const bool replaced = n == source.root || n == source.pagesRoot || (s > 0 && n == source.info);
             if (replaced || source.offsets[n] == 0) {
                 if (!out.Write("null\nendobj\n"))
                     return Fail("The joined document cannot be written.");

@@ -22,9 +22,6 @@ public:
     // A source document open for reading; it stays the caller's. False, with the reason in
     // Error(), when it is not a document of the kind this joiner reads.
     bool AddSource(std::FILE* file);
-    // A source that lends only its document information (the first one): its pages are
-    // dropped, and none is taken from it.
-    bool AddSource(std::FILE* file, bool pagesDropped);
     // The next `count` pages of source `source` (counted from its first page) come next.
     void TakePages(std::size_t source, int count);
     // Writes the joined document to `sink`. False when a source cannot be read, the pages
@@ -43,7 +40,6 @@ private:
         std::vector<std::uint32_t> pages;  // page objects in order
         std::uint32_t base = 0;            // its object n is the result's base + n - 1
         std::size_t taken = 0;             // pages handed out so far
-        bool pagesDropped = false;
     };
     struct Run {
         std::size_t source;

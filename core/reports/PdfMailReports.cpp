@@ -4,40 +4,16 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
-#include "core/foundation/RecentLogs.h"
-#include "core/reports/PreparedTaskLog.h"
 #include "core/reports/PrintLogToPdf.h"
 #include "core/reports/wxEmailMessage.h"
-
-void PdfMailReports::FollowRun(const std::shared_ptr<Run>& run)
-{
-    if (!run)
-        return;
-    // A run whose job has no folder for its logs gets no task log: nothing is set ahead.
-    const wxString title = run->JobTitle();
-    const wxString list =
-        run->Kind() == RunKind::Test ? RecentLogs::GetTestsFilePath(title) : RecentLogs::GetBackupsFilePath(title);
-    if (!list.empty())
-        PreparedTaskLog::Follow(run);
-}
 
 bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                                    const wxString& heading, const wxString& path)
 {
     ReportStatus status;
     try {
-        bool again = false;
-        if (std::unique_ptr<PdfPreparedLines> prepared = PreparedTaskLog::Take(path)) {
-            ::PrintLogToPdf document(summary, lines, heading, path, std::move(prepared));
-            status = document.PrintLog();
-            again = document.PreparedRefused();
-        } else {
-            again = true;
-        }
-        if (again) {
-            ::PrintLogToPdf document(summary, lines, heading, path);
-            status = document.PrintLog();
-        }
+        ::PrintLogToPdf document(summary, lines, heading, path);
+        status = document.PrintLog();
     } catch (const std::exception& error) {
         status = ReportStatus::Fail(ReportError::Rendering, wxString::FromUTF8(error.what()));
     }

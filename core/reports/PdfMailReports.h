@@ -13,9 +13,6 @@ class PdfMailReports final : public TaskReports {
 public:
     explicit PdfMailReports(const MailerOptions& mailer = {}) : m_Mailer(mailer) {}
 
-    // A run followed has its lines set ahead (PreparedTaskLog); its task log, written to
-    // the run's task-log path, places them.
-    void FollowRun(const std::shared_ptr<Run>& run) override;
     bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                        const wxString& heading, const wxString& path) override;
     MailResult SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,

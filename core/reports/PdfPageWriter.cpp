@@ -65,14 +65,6 @@ double Printed(double value)
     return read;
 }
 
-// Stands for a row's baseline until the row is placed; no other byte of content is one.
-constexpr char kRowBaseline = '\x01';
-
-double RoundedBaseline(double y)
-{
-    return std::nearbyint(y * kPointsPerMm * 256) / 256 / kPointsPerMm;
-}
-
 // "r g b rg ": the fill colour of what follows.
 void AppendFillColour(std::string& out, double red, double green, double blue)
 {
@@ -242,49 +234,6 @@ void PdfPageWriter::EndPage()
     m_content.clear();
 }
 
-void PdfPageWriter::BeginRow()
-{
-    m_run = {};
-    m_pageContent.swap(m_content);
-    m_content.clear();
-    m_inRow = true;
-}
-
-void PdfPageWriter::EndRow(std::string& row)
-{
-    m_run = {};
-    row.swap(m_content);
-    m_content.swap(m_pageContent);
-    m_pageContent.clear();
-    m_inRow = false;
-}
-
-void PdfPageWriter::PlaceRow(std::string_view row, double y)
-{
-    m_run = {};
-    static const double scale = Printed(kPointsPerMm);
-    std::string baseline;
-    AppendNumber(baseline, Printed(RoundedBaseline(y) * kPointsPerMm) / scale, 12);
-    for (std::size_t at = 0; at < row.size();) {
-        const std::size_t mark = row.find(kRowBaseline, at);
-        m_content.append(row.substr(at, mark == std::string_view::npos ? std::string_view::npos : mark - at));
-        if (mark == std::string_view::npos)
-            break;
-        m_content += baseline;
-        at = mark + 1;
-    }
-    // The fonts the row's runs name ("BT /name 1 Tf") go in the page's resources.
-    constexpr std::string_view kBegin = "BT /";
-    for (std::size_t at = row.find(kBegin); at != std::string_view::npos; at = row.find(kBegin, at)) {
-        at += kBegin.size();
-        const std::string_view name = row.substr(at, row.find(' ', at) - at);
-        if (m_pageFonts.find(std::string(name)) == m_pageFonts.end())
-            for (const std::unique_ptr<Font>& font : m_fonts)
-                if (font->name == name)
-                    m_pageFonts.emplace(font->name, font->object);
-    }
-}
-
 void PdfPageWriter::FillBox(double red, double green, double blue, double x, double y, double width, double height)
 {
     m_run = {};
@@ -363,7 +312,7 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         return true;
     // The drawing library keeps a line's starting point in 1/256 of a point.
     x = std::nearbyint(x * kPointsPerMm * 256) / 256 / kPointsPerMm;
-    y = m_inRow ? 0 : RoundedBaseline(y);
+    y = std::nearbyint(y * kPointsPerMm * 256) / 256 / kPointsPerMm;
     // Positions go as the drawing library's own PDF output sets them, so that both render
     // alike: glyphs advance by their widths in whole thousandths of an em (cut short), and a
     // glyph is moved to its place in whole thousandths once it is 3 or more off, measured
@@ -441,10 +390,7 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             shown += ' ';
             AppendNumber(shown, Printed((m_run.origin + m_run.shown * size) * kPointsPerMm) / scale, 12);
             shown += ' ';
-            if (m_inRow)
-                shown += kRowBaseline;
-            else
-                AppendNumber(shown, Printed(y * kPointsPerMm) / scale, 12);
+            AppendNumber(shown, Printed(y * kPointsPerMm) / scale, 12);
             shown += " Tm [<";
         } else if (move != 0) {
             shown += '>' + std::to_string(move) + '<';
@@ -458,7 +404,7 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         return true;
     shown += ">] TJ ET\n";
     m_content += shown;
-    if (!m_inRow && m_pageFonts.find(font->name) == m_pageFonts.end())
+    if (m_pageFonts.find(font->name) == m_pageFonts.end())
         m_pageFonts.emplace(font->name, font->object);
     return true;
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <hb.h>
@@ -43,12 +42,6 @@ public:
     void Link(const std::string& uri, double x, double y, double width, double height);
     // What is drawn next does not go on from the glyphs before (a link's text ended).
     void EndRun() { m_run = {}; }
-    // The glyphs drawn from BeginRow to EndRow, all on one baseline, go to `row` instead of
-    // a page, their baseline left open; PlaceRow shows such a row on the open page at a
-    // baseline, as Glyphs would have shown them there. Rows need no open page.
-    void BeginRow();
-    void EndRow(std::string& row);
-    void PlaceRow(std::string_view row, double y);
     // Embeds the fonts and writes the page tree and object table; false when the file failed
     // or a font could not be subset (Refused() tells which).
     bool Finish();
@@ -111,8 +104,6 @@ private:
     std::map<cairo_surface_t*, std::pair<std::uint32_t, std::string>> m_pictures;
     // The open page's content and what it uses.
     std::string m_content;
-    bool m_inRow = false;     // Glyphs writes a row: m_content holds only it
-    std::string m_pageContent;  // the open page's content meanwhile
     Run m_run;
     double m_emSize = -1;  // the font size whose printed em m_em holds
     double m_em = 0;

@@ -23,21 +23,10 @@ wxString ProgramFile(const char* relative)
 }  // namespace
 
 PrintLogToPdf::PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
-                             const wxString& title, const wxString& filePath,
-                             std::unique_ptr<PdfPreparedLines> prepared)
-    : m_Title(title),
-      m_FilePath(filePath),
-      m_SummaryLines(summaryLines),
-      m_DetailLines(detailLines),
-      m_Prepared(std::move(prepared))
+                             const wxString& title, const wxString& filePath)
+    : m_Title(title), m_FilePath(filePath), m_SummaryLines(summaryLines), m_DetailLines(detailLines)
 {
     FontRegistry::Get().RegisterFontDirectory(ProgramFile("Fonts"));
-}
-
-std::unique_ptr<PdfPreparedLines> PrintLogToPdf::PrepareDetails()
-{
-    FontRegistry::Get().RegisterFontDirectory(ProgramFile("Fonts"));
-    return std::make_unique<PdfPreparedLines>(kFontName, PdfFontStyle::Regular, kBodySize, kLineHeight);
 }
 
 ReportStatus PrintLogToPdf::PrintLog()
@@ -53,7 +42,6 @@ ReportStatus PrintLogToPdf::PrintLog()
     SetTitle(m_Title);
     SetAuthor(ProductName);
     SetCreator(ProductName);
-    DrawOn(std::move(m_Prepared));
     AddPage();
     SetFont(kFontName, PdfFontStyle::Regular, kBodySize);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -19,13 +18,8 @@
 // the header and footer of long logs are drawn on the document's drawing threads too.
 class PrintLogToPdf final : public PdfDocument {
 public:
-    // `prepared`, when given, are detail lines set ahead by PrepareDetails.
     PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
-                  const wxString& title, const wxString& filePath,
-                  std::unique_ptr<PdfPreparedLines> prepared = nullptr);
-
-    // Detail lines to set ahead, as they come, in the details' font and line height.
-    static std::unique_ptr<PdfPreparedLines> PrepareDetails();
+                  const wxString& title, const wxString& filePath);
 
     // Lays the document out and writes it to the output path. Fails when the file could
     // not be written; nothing is left at the path then.
@@ -45,5 +39,4 @@ private:
     wxString m_LogoPath;
     std::vector<wxString> m_SummaryLines;
     TextLines m_DetailLines;
-    std::unique_ptr<PdfPreparedLines> m_Prepared;
 };

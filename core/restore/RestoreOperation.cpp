@@ -31,7 +31,6 @@ RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
     m_Run->Start(windowTitle);
-    TaskReports::Get().FollowRun(m_Run);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }

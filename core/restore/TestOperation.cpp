@@ -25,7 +25,6 @@ TestOperation::TestOperation(const wxString& name, const wxString& caption, cons
 {
     m_Run = TestRunLog::Get().Begin(job.Title);
     m_Run->Start(caption, backupFile);
-    TaskReports::Get().FollowRun(m_Run);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }
@@ -78,7 +77,6 @@ wxString TestOperation::SaveLog(const wxString& summary)
         HB_LOG_DEBUG(wxString::Format("No tests folder for the job \"%s\"", title));
     // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
     TestRunLog::Get().SetFinished(title, taskLog);
-    m_Run->SetTaskLog(taskLog);
     // The lists are copied here, before a next test of the job can begin a new run.
     TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     try {

@@ -1,6 +1,7 @@
 #include "interface/art/CustomToolbarArt.h"
 
 #include <algorithm>
+#include <set>
 
 #include <wx/dc.h>
 #include <wx/image.h>
@@ -63,15 +64,40 @@ wxBitmap ItemBitmap(const wxAuiToolBarItem& item)
 }
 
 // The toolbar makes no disabled picture of its own for a tool given none: the normal one
-// greyed stands in, so a disabled tool stays in sight.
+// in greys, half see-through, stands in, so a disabled tool stays in sight and its shape
+// still reads.
 wxBitmap ItemDisabledBitmap(const wxAuiToolBarItem& item)
 {
     const wxBitmap disabled = item.GetDisabledBitmapBundle().GetBitmap(wxDefaultSize);
     if (disabled.IsOk())
         return disabled;
     const wxBitmap normal = ItemBitmap(item);
-    return normal.IsOk() ? normal.ConvertToDisabled() : wxBitmap();
+    if (!normal.IsOk())
+        return wxBitmap();
+    wxImage image = normal.ConvertToImage().ConvertToGreyscale();
+    if (!image.HasAlpha())
+        image.InitAlpha();  // opaque, or see-through where the mask is
+    unsigned char* alpha = image.GetAlpha();
+    for (int i = 0, pixels = image.GetWidth() * image.GetHeight(); i < pixels; ++i)
+        alpha[i] = static_cast<unsigned char>(alpha[i] * 11 / 20);
+    return wxBitmap(image);
 }
+
+// The toolbars whose tools show their captions (ShowToolCaptions).
+std::set<const wxWindow*>& CaptionedToolbars()
+{
+    static std::set<const wxWindow*> toolbars;
+    return toolbars;
+}
+
+bool ShowsCaptions(const wxWindow* toolbar)
+{
+    return toolbar && CaptionedToolbars().count(toolbar) > 0;
+}
+
+// Room around a caption and between it and the picture above.
+constexpr int kCaptionMargin = 4;
+constexpr int kCaptionGap = 2;
 
 // Records the id of the menu command chosen while the overflow menu is up.
 class MenuChoiceRecorder : public wxEvtHandler {
@@ -84,6 +110,52 @@ public:
 };
 
 }  // namespace
+
+void ShowToolCaptions(wxAuiToolBar* toolbar)
+{
+    CaptionedToolbars().insert(toolbar);
+    toolbar->Bind(wxEVT_DESTROY, [toolbar](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == toolbar)
+            CaptionedToolbars().erase(toolbar);
+    });
+}
+
+std::vector<wxString> HbToolbarArt::CaptionLines(const wxString& caption, const wxDC& dc)
+{
+    std::vector<wxString> lines{caption};
+    int narrowest = dc.GetTextExtent(caption).x;
+    for (size_t blank = caption.find(' '); blank != wxString::npos; blank = caption.find(' ', blank + 1)) {
+        const wxString first = caption.Left(blank), second = caption.Mid(blank + 1);
+        const int wider = std::max(dc.GetTextExtent(first).x, dc.GetTextExtent(second).x);
+        if (wider < narrowest) {
+            narrowest = wider;
+            lines = {first, second};
+        }
+    }
+    return lines;
+}
+
+void HbToolbarArt::DrawCaptionedButton(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect,
+                                       const wxBitmap& bitmap) const
+{
+    dc.SetFont(m_font);
+    const int lineHeight = LabelHeight(dc);
+    const std::vector<wxString> lines = CaptionLines(item.GetShortHelp(), dc);
+    const wxSize picture = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+    // Room for two lines below every picture, as GetToolSize gives it: the pictures stand level.
+    const int height = picture.y + kCaptionGap + lineHeight * 2;
+    int y = rect.y + (rect.height - height) / 2;
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, rect.x + (rect.width - picture.x) / 2, y, true);
+    y += picture.y + kCaptionGap;
+    const bool disabled = (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0;
+    dc.SetTextForeground(disabled ? ToolbarDisabledCaptionGrey : *wxBLACK);
+    for (const wxString& line : lines) {
+        dc.DrawText(line, rect.x + (rect.width - dc.GetTextExtent(line).x) / 2, y);
+        y += lineHeight;
+    }
+}
 
 HbToolbarArt::HbToolbarArt()
     : m_dropDownArrow(DropDownArrow(*wxBLACK)),
@@ -165,7 +237,7 @@ void HbToolbarArt::DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wx
         dc.DrawText(item.GetLabel(), at);
 }
 
-void HbToolbarArt::DrawButton(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
+void HbToolbarArt::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect)
 {
     wxSize text;
     const TextPlacement place = PlaceTool(dc, item, rect, text);
@@ -185,6 +257,10 @@ void HbToolbarArt::DrawButton(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item,
         }
     }
     const wxBitmap bitmap = (state & wxAUI_BUTTON_STATE_DISABLED) ? ItemDisabledBitmap(item) : ItemBitmap(item);
+    if (ShowsCaptions(wnd) && !item.GetShortHelp().empty()) {
+        DrawCaptionedButton(dc, item, rect, bitmap);
+        return;
+    }
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, place.Bitmap, true);
     DrawToolText(dc, item, place.Text);
@@ -312,9 +388,20 @@ wxSize HbToolbarArt::GetLabelSize(wxDC& dc, wxWindow*, const wxAuiToolBarItem& i
     return wxSize(width, height);
 }
 
-wxSize HbToolbarArt::GetToolSize(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item)
+wxSize HbToolbarArt::GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item)
 {
     const wxBitmap bitmap = ItemBitmap(item);
+    if (ShowsCaptions(wnd) && !item.GetShortHelp().empty()) {
+        dc.SetFont(m_font);
+        const std::vector<wxString> lines = CaptionLines(item.GetShortHelp(), dc);
+        int widest = 0;
+        for (const wxString& line : lines)
+            widest = std::max(widest, dc.GetTextExtent(line).x);
+        const wxSize picture = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+        // Two lines' room for every tool, so that the pictures of a toolbar stand level.
+        return wxSize(std::max(picture.x, widest) + 2 * kCaptionMargin,
+                      picture.y + kCaptionGap + 2 * LabelHeight(dc) + kCaptionMargin);
+    }
     const bool showText = (m_flags & wxAUI_TB_TEXT) != 0;
     if (!bitmap.IsOk() && !showText)
         return wxSize(16, 16);

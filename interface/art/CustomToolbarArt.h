@@ -3,8 +3,16 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>  // the tool state bits
 
+#include <vector>
+
 // Disabled tools: black blended over white with factor 0.4.
 inline const wxColour ToolbarDisabledGrey(153, 153, 153, 255);
+// A disabled tool's caption: greyer than an enabled one's black, dark enough to read.
+inline const wxColour ToolbarDisabledCaptionGrey(112, 112, 112, 255);
+
+// Has the art of `toolbar` draw each tool's name (its short help) under its picture, in at
+// most two lines, so the tools read without pointing at them. Before the toolbar is realised.
+void ShowToolCaptions(wxAuiToolBar* toolbar);
 
 // Flat look of the page toolbars: one plain background colour from the colour scheme,
 // tools under the mouse, pressed or checked outlined and filled in shades of the system
@@ -46,6 +54,9 @@ public:
 
     // `colour` at lightness `amount` (0..200, 100 unchanged, 0 black, 200 white).
     static wxColour Lightness(const wxColour& colour, int amount);
+    // The lines a caption shows in `dc`'s font: one, or two broken at the blank that leaves
+    // the wider line narrowest.
+    static std::vector<wxString> CaptionLines(const wxString& caption, const wxDC& dc);
 
 private:
     struct TextPlacement {
@@ -55,6 +66,8 @@ private:
     // art's font when labels are shown.
     TextPlacement PlaceTool(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect, wxSize& text) const;
     void DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wxPoint& at) const;
+    // A captioned tool (ShowToolCaptions): its picture at the top of `rect`, its caption below.
+    void DrawCaptionedButton(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect, const wxBitmap& bitmap) const;
 
     wxBitmap m_dropDownArrow, m_disabledDropDownArrow, m_overflowMark, m_disabledOverflowMark;
     wxColour m_baseColour;

@@ -17,8 +17,10 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/CustomToolbarArt.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/WrappedTextRenderer.h"
 
@@ -448,6 +450,7 @@ void AppFrameBase::BuildJobsPage()
 
 void AppFrameBase::BuildBackupsPage()
 {
+    UseReadableListHeaders();  // of every list, from the first window on
     m_BackupsPanel = new wxPanel(m_MainListbook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     m_BackupsSplitter = NewSplitter(m_BackupsPanel, 200);
@@ -481,6 +484,7 @@ void AppFrameBase::BuildBackupsPage()
     for (const auto& tool : tools)
         m_BackupsToolbar->AddTool(tool.Id, "tool", LoadAppFrameBitmap(tool.Picture), wxNullBitmap, wxITEM_NORMAL,
                                   wxGetTranslation(tool.Help), wxEmptyString, nullptr);
+    ShowToolCaptions(m_BackupsToolbar);  // the tools' names under their pictures
     m_BackupsToolbar->Realize();
     toolRow->Add(m_BackupsToolbar, 1, wxTOP | wxBOTTOM, FromDIP(5));
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);

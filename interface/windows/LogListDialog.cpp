@@ -38,6 +38,7 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplyAccentBackground(m_CloseButton);
     m_RangeField->SetBackgroundColour(GetBackgroundColour());
     ShowPathTips(m_List);
+    UseReadableListHeaders();
     // Opens on today, the range the selector opens on, with its rows.
     const DateRange today = DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now());
     ShowDays(today.GetFirstDay(), today.GetLastDay());
@@ -62,22 +63,14 @@ void LogListDialog::ShowRows()
 {
     m_List->Freeze();
     m_List->DeleteAllItems();
-    std::vector<wxString> paths, dates, others;
-    for (const LogHistoryRow& row : m_History.Rows()) {
-        paths.push_back(row.Entry.File);
-        dates.push_back(FormatDateTime(row.Began));
-        others.push_back(dates.back() + "\t" + row.Entry.Execution);
-    }
-    const std::vector<wxString> names = ShownListNames(paths, others);
-    size_t index = 0;
     for (const LogHistoryRow& row : m_History.Rows()) {
         wxVector<wxVariant> cells;
-        cells.push_back(wxVariant(dates[index]));
+        cells.push_back(wxVariant(FormatDateTime(row.Began)));
         // The record keeps the words of the language it was written in.
         cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
         cells.push_back(wxVariant(ShownStoredDuration(row.Entry.Duration)));
         cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
-        cells.push_back(PathCell(row.Entry.File, names[index++]));
+        cells.push_back(wxVariant(row.Entry.File));
         m_List->AppendItem(cells);
     }
     m_List->Thaw();

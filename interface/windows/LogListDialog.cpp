@@ -91,9 +91,15 @@ void LogListDialog::WidenForPaths()
         m_List->GetValue(value, static_cast<unsigned>(row), kLogFileColumn);
         widest = std::max(widest, m_List->GetTextExtent(ShownOfCell(value)).x);
     }
-    // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
-    const int missing =
-        widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();
+    // Beside the other columns (whole, at their fitted widths), with room for the cell's own
+    // padding, the list's frame and the scroll bar the list's fit keeps room for: measured
+    // against the list, not the column, so that a second call widens no further.
+    int others = 0;
+    for (unsigned index = 0; index < m_List->GetColumnCount(); ++index)
+        if (index != kLogFileColumn && !m_List->GetColumn(index)->IsHidden())
+            others += m_List->GetColumn(index)->GetWidth();
+    const int missing = others + widest + FromDIP(16) + FromDIP(4) +
+                        wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - m_List->GetClientSize().x;
     if (missing <= 0)
         return;
     DialogParts::WidenWithinScreen(this, missing);

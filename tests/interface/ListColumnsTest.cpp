@@ -857,6 +857,56 @@ TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
     }
 }
 
+// Every list's column headers are drawn in the theme's normal text colour, not the paler
+// grey the theme gives them, which reads as disabled: the main window's lists and a
+// dialog's alike.
+TEST(ListColumnsTest, HeadersUseTheNormalTextColour)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    struct Rgba {
+        double red, green, blue, alpha;
+    };
+    using ButtonCall = void* (*)(void*);
+    using ContextCall = void* (*)(void*);
+    using StateCall = int (*)(void*);
+    using ColourCall = void (*)(void*, int, Rgba*);
+    using LookupCall = int (*)(void*, const char*, Rgba*);
+    const auto button = reinterpret_cast<ButtonCall>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    const auto context = reinterpret_cast<ContextCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    const auto state = reinterpret_cast<StateCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_get_state"));
+    const auto colour = reinterpret_cast<ColourCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_get_color"));
+    const auto lookup = reinterpret_cast<LookupCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_lookup_color"));
+    ASSERT_TRUE(button && context && state && colour && lookup);
+    auto* history = new LogListDialog(frame, Job(), nullptr);
+    history->Show();
+    gui::Settle();
+    const struct {
+        const char* name;
+        wxDataViewListCtrl* list;
+    } cases[] = {
+        {"backups", frame->GetBackupList()},
+        {"tests", frame->GetTestList()},
+        {"jobs", frame->GetJobList()},
+        {"job history", history->GetList()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned column = 0; column < c.list->GetColumnCount(); ++column) {
+            void* header = context(button(c.list->GetColumn(column)->GetGtkHandle()));
+            ASSERT_NE(header, nullptr);
+            Rgba drawn{}, normal{};
+            colour(header, state(header), &drawn);
+            ASSERT_TRUE(lookup(header, "theme_fg_color", &normal));
+            EXPECT_NEAR(drawn.red, normal.red, 0.01) << column;
+            EXPECT_NEAR(drawn.green, normal.green, 0.01) << column;
+            EXPECT_NEAR(drawn.blue, normal.blue, 0.01) << column;
+        }
+    }
+    history->Destroy();
+    gui::Settle();
+}
+
 // The Backups and Tests lists show a backup's or report's file name, whole where it fits,
 // without its folders; the pointer over the cell shows the whole path as the row's tip, and
 // over another column no tip.

@@ -488,7 +488,8 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupsToolbar->Realize();
     toolRow->Add(m_BackupsToolbar, 1, wxTOP | wxBOTTOM, FromDIP(5));
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);
-    toolRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
+    // Level with the tools' pictures and names, which make the row taller than the range.
+    toolRow->Add(m_BackupsDateRangeText, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
     // Level with the range it picks, clear of the window's edge.
     toolRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));

@@ -106,6 +106,7 @@ wxString PathRenderer::NameEnd(const wxString& shown)
 
 wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
 {
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
     if (dc.GetTextExtent(shown).x <= width)
         return shown;
     const wxString end = NameEnd(shown);
@@ -113,7 +114,19 @@ wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
     const int room = width - dc.GetTextExtent(end).x;
     if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
         return EndInEllipsis(title, dc, room) + end;
-    return CutName(shown, dc, width);
+    // Too narrow for its start beside its end: as much of its end as fits, where the time
+    // of its run reads (the list's own row names its job).
+    if (!fits(kEllipsis + shown.Right(1)))
+        return EndInEllipsis(shown, dc, width);
+    size_t kept = 1, dropped = shown.length();
+    while (kept + 1 < dropped) {
+        const size_t middle = (kept + dropped) / 2;
+        if (fits(kEllipsis + shown.Right(middle)))
+            kept = middle;
+        else
+            dropped = middle;
+    }
+    return kEllipsis + shown.Right(kept);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

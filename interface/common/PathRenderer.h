@@ -24,7 +24,8 @@ public:
     // in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
     // What a cell `width` pixels wide shows of the shown name `shown`: whole, or the start of
-    // the name in an ellipsis before its NameEnd.
+    // the name in an ellipsis before its NameEnd; too narrow for that, the ellipsis and as
+    // much of its end as fits.
     static wxString FitName(const wxString& shown, const wxDC& dc, int width);
     // The end a cut shown name keeps: its time stamp and extension, "25-12-2026-07-58-17.zip",
     // "2026-12-25-07_58_19.pdf"; the extension alone where no stamp comes before it.

@@ -794,6 +794,7 @@ TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
 // nearest the file as fit whole: the first folders (a temporary or mount folder) go first.
 // A file name too wide for its cell keeps its start and, whole, its time stamp and
 // extension (what tells one run's file from the next); the extension alone without a stamp.
+// A cell too narrow for that shows as much of the name's end as fits.
 TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
 {
     HarbellFrame* frame = gui::Frame();
@@ -819,6 +820,9 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
         {log, "2026-12-25-07_58_19.pdf", "Family_Photos" + cut + "2026-12-25-07_58_19.pdf",
          "Family_Photos" + cut + "2026-12-25-07_58_19.pdf"},
         {"Dr. Who 2.zip", "2.zip", "Dr." + cut + "2.zip", "Dr." + cut + "2.zip"},
+        // Too narrow for the start beside the whole stamp: the end that fits, the run's time.
+        {archive, "25-12-2026-07-58-17.zip", cut + "26-07-58-17.zip", cut + "26-07-58-17.zip"},
+        {log, "2026-12-25-07_58_19.pdf", cut + "07_58_19.pdf", cut + "07_58_19.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room.utf8_string());

@@ -488,11 +488,14 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupsToolbar->Realize();
     toolRow->Add(m_BackupsToolbar, 1, wxTOP | wxBOTTOM, FromDIP(5));
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);
-    // Level with the tools' pictures and names, which make the row taller than the range.
-    toolRow->Add(m_BackupsDateRangeText, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(15));
+    // The range and its picture keep the place they have on the other pages, at the row's
+    // top: the tools' names make the row taller than the range.
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
     // Level with the range it picks, clear of the window's edge.
-    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    rangeRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    toolRow->Add(rangeRow, 0, wxALIGN_TOP);
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);

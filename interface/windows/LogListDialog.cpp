@@ -91,13 +91,14 @@ void LogListDialog::WidenForPaths()
         m_List->GetValue(value, static_cast<unsigned>(row), kLogFileColumn);
         widest = std::max(widest, m_List->GetTextExtent(ShownOfCell(value)).x);
     }
-    // Beside the other columns (whole, at their fitted widths), with room for the cell's own
-    // padding, the list's frame and the scroll bar the list's fit keeps room for: measured
-    // against the list, not the column, so that a second call widens no further.
+    // Beside the other columns (whole, at their fitted widths, and the wider gutters the fit
+    // gives them in a roomier list), with room for the cell's own padding, the list's frame
+    // and the scroll bar the list's fit keeps room for: measured against the list, not the
+    // column, so that a second call widens no further.
     int others = 0;
     for (unsigned index = 0; index < m_List->GetColumnCount(); ++index)
         if (index != kLogFileColumn && !m_List->GetColumn(index)->IsHidden())
-            others += m_List->GetColumn(index)->GetWidth();
+            others += m_List->GetColumn(index)->GetWidth() + FromDIP(12);
     const int missing = others + widest + FromDIP(16) + FromDIP(4) +
                         wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - m_List->GetClientSize().x;
     if (missing <= 0)

@@ -447,7 +447,7 @@ TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileWhole)
     EXPECT_GE(list->GetColumn(4)->GetWidth(), widest) << "a log's name is cut";
     EXPECT_LE(history->GetRect().GetRight(), wxGetClientDisplayRect().GetRight()) << "wider than the screen";
     // Widened once for them, not again each time it is laid out.
-    EXPECT_LE(list->GetColumn(4)->GetWidth(), widest + list->FromDIP(60)) << "widened past its names";
+    EXPECT_LE(list->GetColumn(4)->GetWidth(), widest + list->FromDIP(100)) << "widened past its names";
     history->Destroy();
     gui::Settle();
 }

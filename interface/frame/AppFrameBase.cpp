@@ -485,6 +485,10 @@ void AppFrameBase::BuildBackupsPage()
         m_BackupsToolbar->AddTool(tool.Id, "tool", LoadAppFrameBitmap(tool.Picture), wxNullBitmap, wxITEM_NORMAL,
                                   wxGetTranslation(tool.Help), wxEmptyString, nullptr);
     ShowToolCaptions(m_BackupsToolbar);  // the tools' names under their pictures
+    // The captions keep their own margins: no padding beside them, so that the five tools
+    // fit beside the range in a German window on a small screen.
+    m_BackupsToolbar->SetToolBorderPadding(0);
+    m_BackupsToolbar->SetToolPacking(0);
     m_BackupsToolbar->Realize();
     toolRow->Add(m_BackupsToolbar, 1, wxTOP | wxBOTTOM, FromDIP(5));
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);

@@ -431,7 +431,11 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
 {
     HarbellFrame* frame = gui::Frame();
     ASSERT_NE(frame, nullptr);
+    const int page = frame->GetMainListbook()->GetSelection();
+    frame->GetMainListbook()->SetSelection(2);
+    gui::Settle();
     wxAuiToolBar* toolbar = frame->GetPageToolbars()[0];
+    ASSERT_TRUE(toolbar->IsShownOnScreen());
     auto* art = dynamic_cast<HbToolbarArt*>(toolbar->GetArtProvider());
     ASSERT_NE(art, nullptr);
     ASSERT_EQ(toolbar->GetToolCount(), 5u);
@@ -443,6 +447,7 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
         ASSERT_NE(tool, nullptr);
         SCOPED_TRACE(tool->GetShortHelp().utf8_string());
         ASSERT_FALSE(tool->GetShortHelp().empty());
+        EXPECT_TRUE(toolbar->GetToolFitsByIndex(static_cast<int>(index))) << "a tool is left out for want of room";
         const wxSize size = art->GetToolSize(dc, toolbar, *tool);
         for (const wxString& line : HbToolbarArt::CaptionLines(tool->GetShortHelp(), dc))
             EXPECT_GT(size.x, dc.GetTextExtent(line).x) << line;
@@ -481,6 +486,8 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
     wxAuiToolBarItem* tool = range->FindToolByIndex(0);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(range->GetArtProvider()->GetToolSize(dc, range, *tool), tool->GetBitmap().GetSize());
+    frame->GetMainListbook()->SetSelection(page);
+    gui::Settle();
 }
 
 }  // namespace

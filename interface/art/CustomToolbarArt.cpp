@@ -1,9 +1,10 @@
 #include "interface/art/CustomToolbarArt.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -83,16 +84,40 @@ wxBitmap ItemDisabledBitmap(const wxAuiToolBarItem& item)
     return wxBitmap(image);
 }
 
-// The toolbars whose tools show their captions (ShowToolCaptions).
-std::set<const wxWindow*>& CaptionedToolbars()
+// The toolbars whose tools show their captions (ShowToolCaptions), each with whether its
+// width holds them now.
+std::map<const wxWindow*, bool>& CaptionedToolbars()
 {
-    static std::set<const wxWindow*> toolbars;
+    static std::map<const wxWindow*, bool> toolbars;
     return toolbars;
 }
 
 bool ShowsCaptions(const wxWindow* toolbar)
 {
-    return toolbar && CaptionedToolbars().count(toolbar) > 0;
+    const auto found = CaptionedToolbars().find(toolbar);
+    return toolbar && found != CaptionedToolbars().end() && found->second;
+}
+
+// Captions where the toolbar is wide enough for every tool with its caption; pictures alone
+// otherwise, so that no tool is left out for want of room.
+void FitCaptions(wxAuiToolBar* toolbar)
+{
+    const auto found = CaptionedToolbars().find(toolbar);
+    if (found == CaptionedToolbars().end() || !toolbar->GetArtProvider() || toolbar->GetClientSize().x <= 0)
+        return;
+    const bool shown = found->second;
+    found->second = true;
+    wxClientDC dc(toolbar);
+    int needed = 0;
+    for (size_t index = 0; index < toolbar->GetToolCount(); ++index)
+        if (const wxAuiToolBarItem* tool = toolbar->FindToolByIndex(static_cast<int>(index)))
+            needed += toolbar->GetArtProvider()->GetToolSize(dc, toolbar, *tool).x + toolbar->GetToolPacking() +
+                      2 * toolbar->GetToolBorderPadding();
+    found->second = needed <= toolbar->GetClientSize().x;
+    if (found->second != shown) {
+        toolbar->Realize();
+        toolbar->Refresh();
+    }
 }
 
 // Room around a caption and between it and the picture above.
@@ -113,7 +138,11 @@ public:
 
 void ShowToolCaptions(wxAuiToolBar* toolbar)
 {
-    CaptionedToolbars().insert(toolbar);
+    CaptionedToolbars()[toolbar] = true;
+    toolbar->Bind(wxEVT_SIZE, [toolbar](wxSizeEvent& event) {
+        event.Skip();
+        toolbar->CallAfter([toolbar] { FitCaptions(toolbar); });
+    });
     toolbar->Bind(wxEVT_DESTROY, [toolbar](wxWindowDestroyEvent& event) {
         event.Skip();
         if (event.GetEventObject() == toolbar)
@@ -136,10 +165,18 @@ std::vector<wxString> HbToolbarArt::CaptionLines(const wxString& caption, const 
     return lines;
 }
 
+wxFont HbToolbarArt::GetCaptionFont() const
+{
+    // A tenth smaller than the art's font, as the ribbon's labels stand to its pictures.
+    wxFont font = m_font;
+    font.SetFractionalPointSize(m_font.GetFractionalPointSize() * 0.9);
+    return font;
+}
+
 void HbToolbarArt::DrawCaptionedButton(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect,
                                        const wxBitmap& bitmap) const
 {
-    dc.SetFont(m_font);
+    dc.SetFont(GetCaptionFont());
     const int lineHeight = LabelHeight(dc);
     const std::vector<wxString> lines = CaptionLines(item.GetShortHelp(), dc);
     const wxSize picture = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
@@ -392,7 +429,7 @@ wxSize HbToolbarArt::GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem
 {
     const wxBitmap bitmap = ItemBitmap(item);
     if (ShowsCaptions(wnd) && !item.GetShortHelp().empty()) {
-        dc.SetFont(m_font);
+        dc.SetFont(GetCaptionFont());
         const std::vector<wxString> lines = CaptionLines(item.GetShortHelp(), dc);
         int widest = 0;
         for (const wxString& line : lines)

@@ -11,7 +11,8 @@ inline const wxColour ToolbarDisabledGrey(153, 153, 153, 255);
 inline const wxColour ToolbarDisabledCaptionGrey(112, 112, 112, 255);
 
 // Has the art of `toolbar` draw each tool's name (its short help) under its picture, in at
-// most two lines, so the tools read without pointing at them. Before the toolbar is realised.
+// most two lines, so the tools read without pointing at them; while the toolbar is too
+// narrow for every tool with its name, the pictures alone. Before the toolbar is realised.
 void ShowToolCaptions(wxAuiToolBar* toolbar);
 
 // Flat look of the page toolbars: one plain background colour from the colour scheme,
@@ -27,6 +28,8 @@ public:
     unsigned int GetFlags() override { return m_flags; }
     void SetFont(const wxFont& font) override { m_font = font; }
     wxFont GetFont() override { return m_font; }
+    // The font of a tool's caption (ShowToolCaptions).
+    wxFont GetCaptionFont() const;
     void SetTextOrientation(int orientation) override { m_textOrientation = orientation; }
     int GetTextOrientation() override { return m_textOrientation; }
 

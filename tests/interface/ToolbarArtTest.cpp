@@ -440,7 +440,7 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
     ASSERT_NE(art, nullptr);
     ASSERT_EQ(toolbar->GetToolCount(), 5u);
     wxClientDC dc(toolbar);
-    dc.SetFont(art->GetFont());
+    dc.SetFont(art->GetCaptionFont());
     const int lineHeight = dc.GetTextExtent("ABCDHgj").GetHeight();
     for (size_t index = 0; index < toolbar->GetToolCount(); ++index) {
         wxAuiToolBarItem* tool = toolbar->FindToolByIndex(static_cast<int>(index));
@@ -481,6 +481,21 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
         EXPECT_EQ(darkest(wxAUI_BUTTON_STATE_DISABLED), Rgb(ToolbarDisabledCaptionGrey));
         tool->SetState(state);
     }
+    // A toolbar too narrow for every tool with its name shows the pictures alone, every one
+    // of them, and the names again once there is room.
+    const wxSize before = frame->GetSize();
+    frame->SetSize(frame->FromDIP(wxSize(820, 900)));
+    gui::Settle();
+    gui::PumpFor(300ms);
+    wxAuiToolBarItem* first = toolbar->FindToolByIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(art->GetToolSize(dc, toolbar, *first), first->GetBitmap().GetSize()) << toolbar->GetClientSize().x;
+    for (size_t index = 0; index < toolbar->GetToolCount(); ++index)
+        EXPECT_TRUE(toolbar->GetToolFitsByIndex(static_cast<int>(index))) << index << " left out without names";
+    frame->SetSize(before);
+    gui::Settle();
+    gui::PumpFor(300ms);
+    EXPECT_NE(art->GetToolSize(dc, toolbar, *first), first->GetBitmap().GetSize()) << "the names stay away";
     // Without captions a tool is its picture: the date-range tool beside them.
     wxAuiToolBar* range = frame->GetPageToolbars()[1];
     wxAuiToolBarItem* tool = range->FindToolByIndex(0);

@@ -168,8 +168,8 @@ std::vector<wxString> HbToolbarArt::CaptionLines(const wxString& caption, const 
 wxFont HbToolbarArt::GetCaptionFont() const
 {
     // A tenth smaller than the art's font, as the ribbon's labels stand to its pictures.
-    wxFont font = m_font;
-    font.SetFractionalPointSize(m_font.GetFractionalPointSize() * 0.9);
+    wxFont font = m_Font;
+    font.SetFractionalPointSize(m_Font.GetFractionalPointSize() * 0.9);
     return font;
 }
 
@@ -195,16 +195,16 @@ void HbToolbarArt::DrawCaptionedButton(wxDC& dc, const wxAuiToolBarItem& item, c
 }
 
 HbToolbarArt::HbToolbarArt()
-    : m_dropDownArrow(DropDownArrow(*wxBLACK)),
-      m_disabledDropDownArrow(DropDownArrow(ToolbarDisabledGrey)),
-      m_overflowMark(OverflowMark(*wxBLACK)),
-      m_disabledOverflowMark(OverflowMark(ToolbarDisabledGrey)),
-      m_baseColour(255, 255, 255),
-      m_highlightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)),
-      m_font(*wxNORMAL_FONT),
-      m_gripperPen1(Lightness(m_baseColour, 40)),
-      m_gripperPen2(Lightness(m_baseColour, 60)),
-      m_gripperPen3(*wxWHITE_PEN)
+    : m_DropDownArrow(DropDownArrow(*wxBLACK)),
+      m_DisabledDropDownArrow(DropDownArrow(ToolbarDisabledGrey)),
+      m_OverflowMark(OverflowMark(*wxBLACK)),
+      m_DisabledOverflowMark(OverflowMark(ToolbarDisabledGrey)),
+      m_BaseColour(255, 255, 255),
+      m_HighlightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)),
+      m_Font(*wxNORMAL_FONT),
+      m_GripperPen1(Lightness(m_BaseColour, 40)),
+      m_GripperPen2(Lightness(m_BaseColour, 60)),
+      m_GripperPen3(*wxWHITE_PEN)
 {
 }
 
@@ -228,7 +228,7 @@ wxAuiToolBarArt* HbToolbarArt::Clone()
 
 void HbToolbarArt::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect)
 {
-    FillOpaque(dc, wxRect(rect.x, rect.y, rect.width, rect.height + 1), m_baseColour);
+    FillOpaque(dc, wxRect(rect.x, rect.y, rect.width, rect.height + 1), m_BaseColour);
 }
 
 void HbToolbarArt::DrawPlainBackground(wxDC& dc, wxWindow*, const wxRect& rect)
@@ -239,7 +239,7 @@ void HbToolbarArt::DrawPlainBackground(wxDC& dc, wxWindow*, const wxRect& rect)
 
 void HbToolbarArt::DrawLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
 {
-    dc.SetFont(m_font);
+    dc.SetFont(m_Font);
     dc.SetTextForeground(*wxBLACK);
     const int height = LabelHeight(dc);
     dc.SetClippingRegion(rect.x, rect.y, rect.width - 1, rect.height);
@@ -251,16 +251,16 @@ HbToolbarArt::TextPlacement HbToolbarArt::PlaceTool(wxDC& dc, const wxAuiToolBar
                                                     wxSize& text) const
 {
     text = wxSize();
-    if (m_flags & wxAUI_TB_TEXT) {
-        dc.SetFont(m_font);
+    if (m_Flags & wxAUI_TB_TEXT) {
+        dc.SetFont(m_Font);
         text = wxSize(dc.GetTextExtent(item.GetLabel()).GetWidth(), LabelHeight(dc));
     }
     const wxBitmap bitmap = ItemBitmap(item);
     const wxSize picture = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
-    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
+    if (m_TextOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
         return {{rect.x + rect.width / 2 - picture.x / 2, rect.y + (rect.height - text.y) / 2 - picture.y / 2},
                 {rect.x + rect.width / 2 - text.x / 2 + 1, rect.y + rect.height - text.y - 1}};
-    if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
+    if (m_TextOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
         return {{rect.x + 3, rect.y + rect.height / 2 - picture.y / 2},
                 {rect.x + 3 + 3 + picture.x, rect.y + rect.height / 2 - text.y / 2}};
     return {};
@@ -270,7 +270,7 @@ void HbToolbarArt::DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wx
 {
     const bool disabled = (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0;
     dc.SetTextForeground(disabled ? ToolbarDisabledGrey : *wxBLACK);
-    if ((m_flags & wxAUI_TB_TEXT) && !item.GetLabel().empty())
+    if ((m_Flags & wxAUI_TB_TEXT) && !item.GetLabel().empty())
         dc.DrawText(item.GetLabel(), at);
 }
 
@@ -288,8 +288,8 @@ void HbToolbarArt::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& i
         else if (state & wxAUI_BUTTON_STATE_CHECKED)
             lightness = 170;
         if (lightness) {
-            dc.SetPen(wxPen(m_highlightColour));
-            dc.SetBrush(wxBrush(Lightness(m_highlightColour, lightness)));
+            dc.SetPen(wxPen(m_HighlightColour));
+            dc.SetBrush(wxBrush(Lightness(m_HighlightColour, lightness)));
             dc.DrawRectangle(rect);
         }
     }
@@ -307,11 +307,11 @@ void HbToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow*, const wxAuiToolBarIte
 {
     const wxRect buttonPart(rect.x, rect.y, rect.width - 10, rect.height);
     const wxRect arrowPart(rect.x + rect.width - kArrowPartWidth, rect.y, kArrowPartWidth, rect.height);
-    const wxPoint arrowAt(arrowPart.x + 5 - m_dropDownArrow.GetWidth() / 2,
-                          rect.y + rect.height / 2 - m_dropDownArrow.GetHeight() / 2);
+    const wxPoint arrowAt(arrowPart.x + 5 - m_DropDownArrow.GetWidth() / 2,
+                          rect.y + rect.height / 2 - m_DropDownArrow.GetHeight() / 2);
     wxSize text;
     TextPlacement place = PlaceTool(dc, item, rect, text);
-    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
+    if (m_TextOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
         const wxBitmap normal = ItemBitmap(item);
         const wxSize picture = normal.IsOk() ? normal.GetSize() : wxSize();
         place.Bitmap = wxPoint(buttonPart.x + buttonPart.width / 2 - picture.x / 2,
@@ -319,14 +319,14 @@ void HbToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow*, const wxAuiToolBarIte
     }
 
     const int state = item.GetState();
-    dc.SetPen(wxPen(m_highlightColour));
+    dc.SetPen(wxPen(m_HighlightColour));
     if (state & wxAUI_BUTTON_STATE_PRESSED) {
-        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 140)));
+        dc.SetBrush(wxBrush(Lightness(m_HighlightColour, 140)));
         dc.DrawRectangle(buttonPart);
-        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 170)));
+        dc.SetBrush(wxBrush(Lightness(m_HighlightColour, 170)));
         dc.DrawRectangle(arrowPart);
     } else if ((state & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_CHECKED)) || item.IsSticky()) {
-        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 170)));
+        dc.SetBrush(wxBrush(Lightness(m_HighlightColour, 170)));
         dc.DrawRectangle(buttonPart);
         dc.DrawRectangle(arrowPart);
     }
@@ -336,15 +336,15 @@ void HbToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow*, const wxAuiToolBarIte
     if (!bitmap.IsOk())
         return;
     dc.DrawBitmap(bitmap, place.Bitmap, true);
-    dc.DrawBitmap(disabled ? m_disabledDropDownArrow : m_dropDownArrow, arrowAt, true);
+    dc.DrawBitmap(disabled ? m_DisabledDropDownArrow : m_DropDownArrow, arrowAt, true);
     DrawToolText(dc, item, place.Text);
 }
 
 void HbToolbarArt::DrawControlLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
 {
-    if (!(m_flags & wxAUI_TB_TEXT) || m_textOrientation != wxAUI_TBTOOL_TEXT_BOTTOM)
+    if (!(m_Flags & wxAUI_TB_TEXT) || m_TextOrientation != wxAUI_TBTOOL_TEXT_BOTTOM)
         return;
-    dc.SetFont(m_font);
+    dc.SetFont(m_Font);
     const int height = LabelHeight(dc);
     const int width = dc.GetTextExtent(item.GetLabel()).GetWidth();
     if (width > rect.width)
@@ -357,7 +357,7 @@ void HbToolbarArt::DrawControlLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem&
 void HbToolbarArt::DrawSeparator(wxDC& dc, wxWindow*, const wxRect& rect)
 {
     wxRect line = rect;
-    if (m_flags & wxAUI_TB_VERTICAL) {
+    if (m_Flags & wxAUI_TB_VERTICAL) {
         line.y += rect.height / 2;
         line.height = 1;
         const int length = rect.width * 3 / 4;
@@ -370,24 +370,24 @@ void HbToolbarArt::DrawSeparator(wxDC& dc, wxWindow*, const wxRect& rect)
         line.y += rect.height / 2 - length / 2;
         line.height = length;
     }
-    FillOpaque(dc, line, Lightness(m_baseColour, 80));
+    FillOpaque(dc, line, Lightness(m_BaseColour, 80));
 }
 
 void HbToolbarArt::DrawGripper(wxDC& dc, wxWindow*, const wxRect& rect)
 {
-    const bool vertical = (m_flags & wxAUI_TB_VERTICAL) != 0;
+    const bool vertical = (m_Flags & wxAUI_TB_VERTICAL) != 0;
     for (int i = 0;; ++i) {
         // The bound is the rectangle's extent, not its far edge.
         const int x = vertical ? rect.x + 4 * i + 5 : rect.x + 3;
         const int y = vertical ? rect.y + 3 : rect.y + 4 * i + 5;
         if (vertical ? x > rect.width - 5 : y > rect.height - 5)
             break;
-        dc.SetPen(m_gripperPen1);
+        dc.SetPen(m_GripperPen1);
         dc.DrawPoint(x, y);
-        dc.SetPen(m_gripperPen2);
+        dc.SetPen(m_GripperPen2);
         dc.DrawPoint(x, y + 1);
         dc.DrawPoint(x + 1, y);
-        dc.SetPen(m_gripperPen3);
+        dc.SetPen(m_GripperPen3);
         dc.DrawPoint(x + 2, y + 1);
         dc.DrawPoint(x + 2, y + 2);
         dc.DrawPoint(x + 1, y + 2);
@@ -397,9 +397,9 @@ void HbToolbarArt::DrawGripper(wxDC& dc, wxWindow*, const wxRect& rect)
 void HbToolbarArt::DrawOverflowButton(wxDC& dc, wxWindow*, const wxRect& rect, int state)
 {
     if (state & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED)) {
-        const wxColour light = Lightness(m_highlightColour, 170);
-        dc.SetPen(wxPen(m_highlightColour));
-        if (m_flags & wxAUI_TB_VERTICAL) {
+        const wxColour light = Lightness(m_HighlightColour, 170);
+        dc.SetPen(wxPen(m_HighlightColour));
+        if (m_Flags & wxAUI_TB_VERTICAL) {
             dc.DrawLine(rect.x, rect.y, rect.x + rect.width, rect.y);
             dc.SetPen(wxPen(light));
             dc.SetBrush(wxBrush(light));
@@ -411,13 +411,13 @@ void HbToolbarArt::DrawOverflowButton(wxDC& dc, wxWindow*, const wxRect& rect, i
             dc.DrawRectangle(rect.x + 1, rect.y, rect.width, rect.height);
         }
     }
-    dc.DrawBitmap(m_overflowMark, rect.x + 1 + (rect.width - m_overflowMark.GetWidth()) / 2,
-                  rect.y + 1 + (rect.height - m_overflowMark.GetHeight()) / 2, true);
+    dc.DrawBitmap(m_OverflowMark, rect.x + 1 + (rect.width - m_OverflowMark.GetWidth()) / 2,
+                  rect.y + 1 + (rect.height - m_OverflowMark.GetHeight()) / 2, true);
 }
 
 wxSize HbToolbarArt::GetLabelSize(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item)
 {
-    dc.SetFont(m_font);
+    dc.SetFont(m_Font);
     const int height = LabelHeight(dc);
     int width = item.GetMinSize().GetWidth();
     if (width == -1)
@@ -439,18 +439,18 @@ wxSize HbToolbarArt::GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem
         return wxSize(std::max(picture.x, widest) + 2 * kCaptionMargin,
                       picture.y + kCaptionGap + 2 * LabelHeight(dc) + kCaptionMargin);
     }
-    const bool showText = (m_flags & wxAUI_TB_TEXT) != 0;
+    const bool showText = (m_Flags & wxAUI_TB_TEXT) != 0;
     if (!bitmap.IsOk() && !showText)
         return wxSize(16, 16);
     wxSize size = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
     if (showText) {
-        dc.SetFont(m_font);
+        dc.SetFont(m_Font);
         const wxString& label = item.GetLabel();
-        if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
+        if (m_TextOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
             size.y += LabelHeight(dc);
             if (!label.empty())
                 size.x = std::max(size.x, dc.GetTextExtent(label).GetWidth() + 6);
-        } else if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT && !label.empty()) {
+        } else if (m_TextOrientation == wxAUI_TBTOOL_TEXT_RIGHT && !label.empty()) {
             const wxSize extent = dc.GetTextExtent(label);
             size.x += 6 + extent.GetWidth();
             size.y = std::max(size.y, extent.GetHeight());
@@ -465,11 +465,11 @@ int HbToolbarArt::GetElementSize(int elementId)
 {
     switch (elementId) {
     case wxAUI_TBART_SEPARATOR_SIZE:
-        return m_separatorSize;
+        return m_SeparatorSize;
     case wxAUI_TBART_GRIPPER_SIZE:
-        return m_gripperSize;
+        return m_GripperSize;
     case wxAUI_TBART_OVERFLOW_SIZE:
-        return m_overflowSize;
+        return m_OverflowSize;
     default:
         return 0;
     }
@@ -479,13 +479,13 @@ void HbToolbarArt::SetElementSize(int elementId, int size)
 {
     switch (elementId) {
     case wxAUI_TBART_SEPARATOR_SIZE:
-        m_separatorSize = size;
+        m_SeparatorSize = size;
         break;
     case wxAUI_TBART_GRIPPER_SIZE:
-        m_gripperSize = size;
+        m_GripperSize = size;
         break;
     case wxAUI_TBART_OVERFLOW_SIZE:
-        m_overflowSize = size;
+        m_OverflowSize = size;
         break;
     default:
         break;

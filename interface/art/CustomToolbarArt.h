@@ -24,14 +24,14 @@ public:
 
     // A fresh white-based instance: nothing of this one is carried over.
     wxAuiToolBarArt* Clone() override;
-    void SetFlags(unsigned int flags) override { m_flags = flags; }
-    unsigned int GetFlags() override { return m_flags; }
-    void SetFont(const wxFont& font) override { m_font = font; }
-    wxFont GetFont() override { return m_font; }
+    void SetFlags(unsigned int flags) override { m_Flags = flags; }
+    unsigned int GetFlags() override { return m_Flags; }
+    void SetFont(const wxFont& font) override { m_Font = font; }
+    wxFont GetFont() override { return m_Font; }
     // The font of a tool's caption (ShowToolCaptions).
     wxFont GetCaptionFont() const;
-    void SetTextOrientation(int orientation) override { m_textOrientation = orientation; }
-    int GetTextOrientation() override { return m_textOrientation; }
+    void SetTextOrientation(int orientation) override { m_TextOrientation = orientation; }
+    int GetTextOrientation() override { return m_TextOrientation; }
 
     void DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
     void DrawPlainBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
@@ -51,9 +51,9 @@ public:
     int ShowDropDown(wxWindow* wnd, const wxAuiToolBarItemArray& items) override;
 
     // The background colour; the caller refreshes the toolbar.
-    void SetColorScheme(const wxColour& colour) { m_baseColour = colour; }
-    wxColour GetBaseColour() const { return m_baseColour; }
-    wxColour GetHighlightColour() const { return m_highlightColour; }
+    void SetColorScheme(const wxColour& colour) { m_BaseColour = colour; }
+    wxColour GetBaseColour() const { return m_BaseColour; }
+    wxColour GetHighlightColour() const { return m_HighlightColour; }
 
     // `colour` at lightness `amount` (0..200, 100 unchanged, 0 black, 200 white).
     static wxColour Lightness(const wxColour& colour, int amount);
@@ -72,14 +72,14 @@ private:
     // A captioned tool (ShowToolCaptions): its picture at the top of `rect`, its caption below.
     void DrawCaptionedButton(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect, const wxBitmap& bitmap) const;
 
-    wxBitmap m_dropDownArrow, m_disabledDropDownArrow, m_overflowMark, m_disabledOverflowMark;
-    wxColour m_baseColour;
-    wxColour m_highlightColour;
-    wxFont m_font;
-    unsigned int m_flags = 0;
-    int m_textOrientation = wxAUI_TBTOOL_TEXT_BOTTOM;
-    wxPen m_gripperPen1, m_gripperPen2, m_gripperPen3;
-    int m_separatorSize = 7;
-    int m_gripperSize = 7;
-    int m_overflowSize = 16;
+    wxBitmap m_DropDownArrow, m_DisabledDropDownArrow, m_OverflowMark, m_DisabledOverflowMark;
+    wxColour m_BaseColour;
+    wxColour m_HighlightColour;
+    wxFont m_Font;
+    unsigned int m_Flags = 0;
+    int m_TextOrientation = wxAUI_TBTOOL_TEXT_BOTTOM;
+    wxPen m_GripperPen1, m_GripperPen2, m_GripperPen3;
+    int m_SeparatorSize = 7;
+    int m_GripperSize = 7;
+    int m_OverflowSize = 16;
 };

@@ -4,9 +4,7 @@
 #include <wx/regex.h>
 #include <wx/translation.h>
 
-#include <map>
 #include <set>
-#include <utility>
 
 #include "core/common/Formatting.h"
 
@@ -153,20 +151,8 @@ wxString ShownStoredName(const wxString& path)
 
 wxString ShownListName(const wxString& path)
 {
-    const StoredNameParts parts = PartsOf(path);
-    return parts.Title + parts.Extension;
+    wxString name = path;
+    while (name.length() > 1 && name.EndsWith("/"))
+        name.RemoveLast();
+    return name.AfterLast('/');
 }
-
-std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& rows)
-{
-    std::vector<wxString> shown;
-    std::map<std::pair<wxString, wxString>, int> alike;
-    for (size_t row = 0; row < paths.size(); ++row) {
-        const StoredNameParts parts = PartsOf(paths[row]);
-        const wxString name = parts.Title + parts.Extension;
-        const int place = ++alike[{name, row < rows.size() ? rows[row] : wxString()}];
-        shown.push_back(place == 1 ? name : wxString::Format("%s (%d)%s", parts.Title, place, parts.Extension));
-    }
-    return shown;
-}
-

@@ -13,12 +13,8 @@
 // shows as stored, its folder left out. Any thread.
 wxString ShownStoredName(const wxString& path);
 
-// The name a list cell shows of a stored archive or log beside the row's own date: the file's
-// name without its folder, its kind's letter, its run's name and its time stamp, its
-// underscores as blanks, with its extension: "Family Photos.zip". A name without such a stamp
-// shows as stored, its folder left out. Any thread.
+// The name a list cell shows of a stored archive, folder or log: its own name on disk, whole
+// (what the file manager shows of it), the folders before it left to the cell's tooltip:
+// "_fFamily Photos_25-12-2026-07-58-17.zip". A folder's trailing slash does not count. Any
+// thread.
 wxString ShownListName(const wxString& path);
-// ShownListName of each of `paths`. Of rows that would read alike beside the same other cells
-// (`rows`, by row: what the row's date and kind show), each after the first carries its place
-// among them before its extension, "Family Photos (2).zip", so that no two rows read alike.
-std::vector<wxString> ShownListNames(const std::vector<wxString>& paths, const std::vector<wxString>& rows);

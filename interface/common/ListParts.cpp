@@ -111,9 +111,7 @@ int PathEndsWidth(const wxString& path, const wxString* shownName, const wxDC& d
                   size_t endLetters)
 {
     const wxString name = shownName ? *shownName : path.AfterLast('/');
-    // A shown name cut keeps its end (PathRenderer::NameEnd) whole.
-    const wxString nameEnd = shownName ? PathRenderer::NameEnd(name) : wxString();
-    const wxString start = name.Left(startLetters), end = nameEnd.empty() ? name.Right(endLetters) : nameEnd;
+    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
     int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, shownName)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
@@ -456,6 +454,31 @@ std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback)
         widths.push_back(width > 0 ? width : fallback);
     }
     return widths;
+}
+
+void UseReadableListHeaders()
+{
+#ifdef __WXGTK__
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using NewCall = void* (*)();
+    using LoadCall = int (*)(void*, const char*, long, void**);
+    using ScreenCall = void* (*)();
+    using AddCall = void (*)(void*, void*, unsigned);
+    const auto make = reinterpret_cast<NewCall>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    const auto load = reinterpret_cast<LoadCall>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    const auto screen = reinterpret_cast<ScreenCall>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    const auto add = reinterpret_cast<AddCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    if (!make || !load || !screen || !add || !screen())
+        return;
+    void* provider = make();
+    const char* css = "treeview.view header button, treeview.view header button:hover { color: @theme_fg_color; }";
+    // Above the theme's own rules (the application priority): the provider lives as long as the screen.
+    if (provider && load(provider, css, -1, nullptr))
+        add(screen(), provider, 600);
+#endif
 }
 
 void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)

@@ -34,7 +34,7 @@ struct ColumnContent {
     bool NamesRow = false;
     bool Outcome = false;
     std::vector<wxString> Kinds = {};
-    // A path column's shown names by row (PathCell); none: ShownListName of each text.
+    // A path column's shown names by row (ShownOfCell); none: ShownListName of each text.
     std::vector<wxString> Shown = {};
 };
 
@@ -79,6 +79,9 @@ void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column);
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 // The columns' widths now; a column not drawn yet counts as `fallback`.
 std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback = 100);
+// Draws the column headers of every list in the normal text colour (the theme greys them,
+// which reads as disabled). Once per process; later calls do nothing.
+void UseReadableListHeaders();
 // Fits a dialog's list to what its rows show now, and again whenever the list is resized;
 // RefitListToRows once its rows change. A list with no rows keeps its widths.
 void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);

@@ -37,43 +37,10 @@ wxString CutName(const wxString& name, const wxDC& dc, int width)
     return name.Left(start) + kEllipsis + name.Right(shown);
 }
 
-// A path cell's value: its text the path, with the name its row shows.
-class PathCellData final : public wxVariantData {
-public:
-    PathCellData(const wxString& path, const wxString& shown) : m_Path(path), m_Shown(shown) {}
-
-    bool Eq(wxVariantData& data) const override
-    {
-        wxString text;
-        return data.Write(text) && text == m_Path;
-    }
-    bool Write(wxString& text) const override
-    {
-        text = m_Path;
-        return true;
-    }
-    // Read as the text it holds, like any text cell's value.
-    wxString GetType() const override { return "string"; }
-    wxVariantData* Clone() const override { return new PathCellData(m_Path, m_Shown); }
-
-    const wxString& Shown() const { return m_Shown; }
-
-private:
-    wxString m_Path;
-    wxString m_Shown;
-};
-
 }  // namespace
-
-wxVariant PathCell(const wxString& path, const wxString& shown)
-{
-    return wxVariant(new PathCellData(path, shown));
-}
 
 wxString ShownOfCell(const wxVariant& value)
 {
-    if (const auto* cell = dynamic_cast<const PathCellData*>(value.GetData()))
-        return cell->Shown();
     return ShownListName(value.IsNull() ? wxString() : value.GetString());
 }
 
@@ -86,13 +53,13 @@ PathRenderer::PathRenderer()
 bool PathRenderer::SetValue(const wxVariant& value)
 {
     m_Path = value.IsNull() ? wxString() : value.GetString();
-    m_Shown = ShownOfCell(value);
+    m_Shown = ShownListName(m_Path);
     return true;
 }
 
 bool PathRenderer::GetValue(wxVariant& value) const
 {
-    value = PathCell(m_Path, m_Shown);
+    value = m_Path;
     return true;
 }
 
@@ -123,15 +90,23 @@ wxString PathRenderer::NameEnd(const wxString& shown)
     const size_t dot = shown.find('.', blank == wxString::npos ? 0 : blank);
     if (dot == wxString::npos || dot == 0)
         return wxString();
-    // A number before the extension goes with it.
-    const size_t open = shown.rfind(" (", dot);
-    if (open != wxString::npos && dot > 0 && shown[dot - 1] == ')' && shown.Mid(open + 2, dot - open - 3).IsNumber())
-        return shown.Mid(open);
-    return shown.Mid(dot);
+    // A time stamp before the extension goes with it: it tells one run's file from the next.
+    size_t start = dot;
+    bool digits = false;
+    while (start > 0 && (wxIsdigit(shown[start - 1]) || shown[start - 1] == '-' || shown[start - 1] == '_')) {
+        digits = digits || wxIsdigit(shown[start - 1]);
+        --start;
+    }
+    if (!digits)
+        return shown.Mid(dot);
+    while (start < dot && !wxIsdigit(shown[start]))
+        ++start;
+    return start > 0 ? shown.Mid(start) : shown.Mid(dot);
 }
 
 wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
 {
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
     if (dc.GetTextExtent(shown).x <= width)
         return shown;
     const wxString end = NameEnd(shown);
@@ -139,7 +114,19 @@ wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
     const int room = width - dc.GetTextExtent(end).x;
     if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
         return EndInEllipsis(title, dc, room) + end;
-    return CutName(shown, dc, width);
+    // Too narrow for its start beside its end: as much of its end as fits, where the time
+    // of its run reads (the list's own row names its job).
+    if (!fits(kEllipsis + shown.Right(1)))
+        return EndInEllipsis(shown, dc, width);
+    size_t kept = 1, dropped = shown.length();
+    while (kept + 1 < dropped) {
+        const size_t middle = (kept + dropped) / 2;
+        if (fits(kEllipsis + shown.Right(middle)))
+            kept = middle;
+        else
+            dropped = middle;
+    }
+    return kEllipsis + shown.Right(kept);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

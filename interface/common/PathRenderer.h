@@ -5,16 +5,12 @@
 
 #include "core/app/ShownFileName.h"
 
-// A path cell's value: the stored path, which its text reads (GetString), and the name its
-// row shows, worked out when the row is filled (ShownListNames).
-wxVariant PathCell(const wxString& path, const wxString& shown);
-// The name a cell of `value` shows: the one its row was filled with; ShownListName of its
-// text for a plain text.
+// The name a path cell of `value` (the stored path) shows: ShownListName of its text.
 wxString ShownOfCell(const wxVariant& value);
 
-// A path cell that shows the file's name as its row holds it (PathCell), the stored path left
-// to the row's tooltip (ShowPathTips): a name too wide for its cell keeps a few letters of its
-// start and as much of its end as fits. The cell's value stays the whole path. GUI thread.
+// A path cell that shows the file's own name (ShownListName), the stored path left to the
+// row's tooltip (ShowPathTips): a name too wide for its cell keeps a few letters of its start
+// and its end (NameEnd) whole. The cell's value stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();
@@ -28,9 +24,11 @@ public:
     // in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
     // What a cell `width` pixels wide shows of the shown name `shown`: whole, or the start of
-    // its title in an ellipsis before its NameEnd.
+    // the name in an ellipsis before its NameEnd; too narrow for that, the ellipsis and as
+    // much of its end as fits.
     static wxString FitName(const wxString& shown, const wxDC& dc, int width);
-    // The end a cut shown name keeps: its row's number and extension, " (2).zip", ".pdf".
+    // The end a cut shown name keeps: its time stamp and extension, "25-12-2026-07-58-17.zip",
+    // "2026-12-25-07_58_19.pdf"; the extension alone where no stamp comes before it.
     static wxString NameEnd(const wxString& shown);
     // What a box `width` pixels wide shows of `path` where its folders count too: the path
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,

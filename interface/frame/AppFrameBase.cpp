@@ -17,8 +17,10 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/CustomToolbarArt.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/WrappedTextRenderer.h"
 
@@ -448,6 +450,7 @@ void AppFrameBase::BuildJobsPage()
 
 void AppFrameBase::BuildBackupsPage()
 {
+    UseReadableListHeaders();  // of every list, from the first window on
     m_BackupsPanel = new wxPanel(m_MainListbook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     m_BackupsSplitter = NewSplitter(m_BackupsPanel, 200);
@@ -481,13 +484,22 @@ void AppFrameBase::BuildBackupsPage()
     for (const auto& tool : tools)
         m_BackupsToolbar->AddTool(tool.Id, "tool", LoadAppFrameBitmap(tool.Picture), wxNullBitmap, wxITEM_NORMAL,
                                   wxGetTranslation(tool.Help), wxEmptyString, nullptr);
+    ShowToolCaptions(m_BackupsToolbar);  // the tools' names under their pictures
+    // The captions keep their own margins: no padding beside them, so that the five tools
+    // fit beside the range in a German window on a small screen.
+    m_BackupsToolbar->SetToolBorderPadding(0);
+    m_BackupsToolbar->SetToolPacking(0);
     m_BackupsToolbar->Realize();
     toolRow->Add(m_BackupsToolbar, 1, wxTOP | wxBOTTOM, FromDIP(5));
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);
-    toolRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
+    // The range and its picture keep the place they have on the other pages, at the row's
+    // top: the tools' names make the row taller than the range.
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
     // Level with the range it picks, clear of the window's edge.
-    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    rangeRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    toolRow->Add(rangeRow, 0, wxALIGN_TOP);
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);

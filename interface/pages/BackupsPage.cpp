@@ -121,19 +121,11 @@ void BackupsPage::ShowBackupPage(const BackupListPage& page)
     }
     list->Freeze();
     list->DeleteAllItems();
-    std::vector<wxString> paths, dates, others;
     for (const BackupRow& row : page.Rows) {
-        paths.push_back(row.Entry.Path);
-        dates.push_back(FormatDateTime(row.Created));
-        others.push_back(dates.back() + "\t" + row.Entry.Type);
-    }
-    const std::vector<wxString> names = ShownListNames(paths, others);
-    for (size_t index = 0; index < page.Rows.size(); ++index) {
-        const BackupRow& row = page.Rows[index];
         wxVector<wxVariant> cells;
         cells.push_back(IconText(kTitlePrefix + ShownBackupKind(row.Entry.Type), LoadAppFrameBitmap(TypePicture(row.Entry))));
-        cells.push_back(wxVariant(dates[index]));
-        cells.push_back(PathCell(row.Entry.Path, names[index]));
+        cells.push_back(wxVariant(FormatDateTime(row.Created)));
+        cells.push_back(wxVariant(row.Entry.Path));
         cells.push_back(wxVariant(row.Note.empty() ? _("No Notes Saved") : row.Note));
         cells.push_back(IconText(kTitlePrefix + wxGetTranslation(row.Entry.SyncStatus),
                                  LoadAppFrameBitmap(row.Entry.SyncStatus == "Local" ? "BackupLocal" : "BackupRemote")));

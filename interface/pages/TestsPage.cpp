@@ -163,20 +163,13 @@ void TestsPage::Deliver(unsigned ticket, const wxString& title, int pageCount, s
     list->DeleteAllItems();
     wxIcon icon;
     icon.CopyFromBitmap(LoadAppFrameBitmap("ZipBackup"));
-    std::vector<wxString> paths, others;
     for (const Row& row : rows) {
-        paths.push_back(row.File);
-        others.push_back(row.Began + "\t" + row.Execution);
-    }
-    const std::vector<wxString> names = ShownListNames(paths, others);
-    for (size_t index = 0; index < rows.size(); ++index) {
-        const Row& row = rows[index];
         wxVector<wxVariant> cells;
         wxVariant type;
         type << wxDataViewIconText(kTitlePrefix + row.Execution, icon);
         cells.push_back(type);
         cells.push_back(wxVariant(row.Began));
-        cells.push_back(PathCell(row.File, names[index]));
+        cells.push_back(wxVariant(row.File));
         cells.push_back(wxVariant(row.Duration));
         cells.push_back(wxVariant(row.Status));
         list->AppendItem(cells);

@@ -70,6 +70,7 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     : m_Snapshots(snapshots)
 {
     Paint(this, {m_RestoreButton, m_CancelButton});
+    UseReadableListHeaders();
     SetTitle(title);
     FillSnapshotList();
     FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
@@ -82,22 +83,12 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
 void BackupSelectorDialog::FillSnapshotList()
 {
     m_SnapshotList->DeleteAllItems();
-    std::vector<wxString> paths, dates, others;
-    for (const auto& [created, entry] : m_Snapshots) {
-        paths.push_back(entry.Path);
-        dates.push_back(FormatDateTime(created));  // as the backup list shows it
-        others.push_back(dates.back() + "\t" + entry.Type);
-    }
-    // Backups of one kind made in one minute read apart by their names.
-    const std::vector<wxString> names = ShownListNames(paths, others);
-    size_t index = 0;
     for (const auto& [created, entry] : m_Snapshots) {
         wxVector<wxVariant> row;
         row.push_back(ShownBackupKind(entry.Type));
-        row.push_back(dates[index]);
+        row.push_back(FormatDateTime(created));  // as the backup list shows it
         row.push_back(entry.Notes);
-        row.push_back(PathCell(entry.Path, names[index]));
-        ++index;
+        row.push_back(entry.Path);
         m_SnapshotList->AppendItem(row);
     }
     m_SnapshotList->UnselectAll();

@@ -123,9 +123,9 @@ void ImportBackupsDialog::ShowImported(const wxString& path)
     wxIcon icon;
     icon.CopyFromBitmap(LoadAppFrameBitmap("ImportBackupOk"));
     wxVariant cell;
-    // The backup as the Backups list names it, and its kind: the files of one import come
-    // from the folder the user chose them in, and their stored names hold the kind's letter.
-    cell << wxDataViewIconText("   " + ShownStoredName(path), icon);
+    // The file's own name, as the Backups list shows it, and its kind: the files of one
+    // import come from the folder the user chose them in.
+    cell << wxDataViewIconText("   " + ShownListName(path), icon);
     wxVector<wxVariant> row;
     row.push_back(cell);
     row.push_back(wxVariant(ImportedKind(path)));

@@ -38,6 +38,7 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplyAccentBackground(m_CloseButton);
     m_RangeField->SetBackgroundColour(GetBackgroundColour());
     ShowPathTips(m_List);
+    UseReadableListHeaders();
     // Opens on today, the range the selector opens on, with its rows.
     const DateRange today = DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now());
     ShowDays(today.GetFirstDay(), today.GetLastDay());
@@ -62,22 +63,14 @@ void LogListDialog::ShowRows()
 {
     m_List->Freeze();
     m_List->DeleteAllItems();
-    std::vector<wxString> paths, dates, others;
-    for (const LogHistoryRow& row : m_History.Rows()) {
-        paths.push_back(row.Entry.File);
-        dates.push_back(FormatDateTime(row.Began));
-        others.push_back(dates.back() + "\t" + row.Entry.Execution);
-    }
-    const std::vector<wxString> names = ShownListNames(paths, others);
-    size_t index = 0;
     for (const LogHistoryRow& row : m_History.Rows()) {
         wxVector<wxVariant> cells;
-        cells.push_back(wxVariant(dates[index]));
+        cells.push_back(wxVariant(FormatDateTime(row.Began)));
         // The record keeps the words of the language it was written in.
         cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
         cells.push_back(wxVariant(ShownStoredDuration(row.Entry.Duration)));
         cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
-        cells.push_back(PathCell(row.Entry.File, names[index++]));
+        cells.push_back(wxVariant(row.Entry.File));
         m_List->AppendItem(cells);
     }
     m_List->Thaw();
@@ -98,9 +91,16 @@ void LogListDialog::WidenForPaths()
         m_List->GetValue(value, static_cast<unsigned>(row), kLogFileColumn);
         widest = std::max(widest, m_List->GetTextExtent(ShownOfCell(value)).x);
     }
-    // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
-    const int missing =
-        widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();
+    // Beside the other columns (whole, at their fitted widths, and the wider gutters the fit
+    // gives them in a roomier list), with room for the cell's own padding, the list's frame
+    // and the scroll bar the list's fit keeps room for: measured against the list, not the
+    // column, so that a second call widens no further.
+    int others = 0;
+    for (unsigned index = 0; index < m_List->GetColumnCount(); ++index)
+        if (index != kLogFileColumn && !m_List->GetColumn(index)->IsHidden())
+            others += m_List->GetColumn(index)->GetWidth() + FromDIP(12);
+    const int missing = others + widest + FromDIP(16) + FromDIP(4) +
+                        wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - m_List->GetClientSize().x;
     if (missing <= 0)
         return;
     DialogParts::WidenWithinScreen(this, missing);

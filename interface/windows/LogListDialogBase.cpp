@@ -59,7 +59,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_List->AppendTextColumn(_("Duration"), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT, flags);
     m_List->AppendTextColumn(_("Status"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_LEFT, flags);
     // A cut path keeps its file name, which tells the runs apart.
-    m_List->AppendColumn(new wxDataViewColumn(_("Log File"), new PathRenderer, 4, 100, wxALIGN_LEFT, flags),
+    m_List->AppendColumn(new wxDataViewColumn(_("Log file"), new PathRenderer, 4, 100, wxALIGN_LEFT, flags),
                          "string");
     m_List->SetRowHeight(50);
     sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);

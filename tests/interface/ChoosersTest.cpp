@@ -214,8 +214,8 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
     EXPECT_TRUE(closed.m_SelectedSnapshotType.empty());
 }
 
-// Backups of one job made in one minute read alike in the date column: their files, named
-// as the backup list names them, tell them apart, and the chosen row's path is the stored one.
+// Backups of one job made in one minute read alike in the date column: their files' own
+// names tell them apart, and the chosen row's path is the stored one.
 TEST(SnapshotChooserTest, BackupsMadeInOneMinuteReadApartByTheirFiles)
 {
     SnapshotMap versions;
@@ -228,7 +228,8 @@ TEST(SnapshotChooserTest, BackupsMadeInOneMinuteReadApartByTheirFiles)
     BackupSelectorDialog dialog("t", versions);
     wxDataViewListCtrl* list = dialog.GetSnapshotList();
     ASSERT_EQ(list->GetItemCount(), 3);
-    const char* shown[] = {"Photos.zip", "Photos (2).zip", "Photos.zip"};
+    const char* shown[] = {"_fPhotos_25-12-2026-14-21-04.zip", "_fPhotos_25-12-2026-14-21-40.zip",
+                           "_iPhotos_25-12-2026-14-30-00.zip"};
     for (int row = 0; row < 3; ++row) {
         wxVariant value;
         list->GetValue(value, static_cast<unsigned>(row), 3);

@@ -182,11 +182,10 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name as a user reads it beside the row's date
-// (ShownListName: no folder, no kind's letter, no underscores, no time stamp that would say
-// again what the date column says), whole where it fits and else cut in its middle: its end
-// (the extension) and, where they fit beside it, its first letters (the job's title) stay in
-// view. No two rows read alike in all their cells.
+// A path column shows each row's file by its own name on disk (ShownListName: no folder),
+// whole where it fits and else cut in its middle: its end (time stamp and extension) and,
+// where they fit beside it, its first letters stay in view. No two rows read alike in all
+// their cells.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -200,25 +199,16 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         const wxString name = ShownOfCell(value);
         const wxString shown = PathRenderer::FitName(name, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        // Its file's name, or that name numbered among rows alike: "Family Photos (2).zip".
-        wxString unnumbered = name;
-        const size_t open = name.rfind(" (");
-        const size_t close = open == wxString::npos ? wxString::npos : name.find(')', open);
-        long place = 0;
-        if (close != wxString::npos && name.Mid(open + 2, close - open - 2).ToLong(&place) && place > 1)
-            unnumbered = name.Left(open) + name.Mid(close + 1);
-        EXPECT_EQ(unnumbered, ShownListName(path)) << "the row holds another file's name";
+        EXPECT_EQ(name, path.AfterLast('/')) << "the row shows another name than its file's";
         wxString others;
         for (unsigned other = 0; other < list->GetColumnCount(); ++other)
             if (other != column)
                 others << CellText(list, row, static_cast<int>(other)) << "\t";
-        EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
-        EXPECT_FALSE(name.Contains(":")) << "the name repeats the row's time";
-        EXPECT_FALSE(name.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
+        EXPECT_FALSE(shown.Contains("/")) << "a folder shows";
         const wxString cut = wxString::FromUTF8("\u2026");
         const wxString start = name.Left(PathRenderer::kStartLetters) + cut, end = PathRenderer::NameEnd(name);
         if (dc.GetTextExtent(start + end).x <= width) {
-            EXPECT_TRUE(shown.EndsWith(end)) << "the file name's number or extension is cut";
+            EXPECT_TRUE(shown.EndsWith(end)) << "the file name's time stamp or extension is cut";
             EXPECT_TRUE(shown.StartsWith(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
         if (dc.GetTextExtent(name).x <= width) {
@@ -684,8 +674,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             for (int row = 0; row < list->GetItemCount(); ++row) {
                 wxVariant report;
                 list->GetValue(report, row, 2);
-                EXPECT_TRUE(PathRenderer::FitName(ShownOfCell(report), dc, room)
-                                .EndsWith(PathRenderer::NameEnd(ShownOfCell(report))))
+                // At least the seconds of its time stamp and its extension: "7_05.pdf".
+                const wxString name = ShownOfCell(report);
+                EXPECT_TRUE(PathRenderer::FitName(name, dc, room).EndsWith(name.Right(PathRenderer::kEndLetters)))
                     << "the report \"" << report.GetString() << "\" loses its end in " << room << " px";
             }
         }
@@ -801,8 +792,9 @@ TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
 
 // A path cut to its cell keeps its file name whole and, before it, as many of the folders
 // nearest the file as fit whole: the first folders (a temporary or mount folder) go first.
-// A shown name too wide for its cell keeps its title's start and, whole, its number and
-// extension; the end alone where the title's first letters do not fit beside it.
+// A file name too wide for its cell keeps its start and, whole, its time stamp and
+// extension (what tells one run's file from the next); the extension alone without a stamp.
+// A cell too narrow for that shows as much of the name's end as fits.
 TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
 {
     HarbellFrame* frame = gui::Frame();
@@ -810,17 +802,27 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
     wxClientDC dc(frame);
     dc.SetFont(frame->GetFont());
     const wxString cut = wxString::FromUTF8("\u2026");
+    const wxString archive = "_fFamily Photos_25-12-2026-07-58-17.zip";
+    const wxString log = "Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf";
     const struct {
-        const char* name;
+        wxString name;
         wxString end;
         wxString room;  // the text whose width the cell has
         wxString shown;
     } cases[] = {
         {"Family Photos.pdf", ".pdf", "Family Photos.pdf", "Family Photos.pdf"},
         {"Family Photos.pdf", ".pdf", "Family Ph" + cut + ".pdf", "Family Ph" + cut + ".pdf"},
-        {"Family Photos (2).zip", " (2).zip", "Family" + cut + " (2).zip", "Family" + cut + " (2).zip"},
-        {"Music.zip.aes", ".zip.aes", "Mu" + cut + ".zip.aes", "Mu" + cut + ".zip.aes"},
-        {"Dr. Who (12).zip", " (12).zip", "Dr." + cut + " (12).zip", "Dr." + cut + " (12).zip"},
+        {archive, "25-12-2026-07-58-17.zip", archive, archive},
+        {archive, "25-12-2026-07-58-17.zip", "_fFamily" + cut + "25-12-2026-07-58-17.zip",
+         "_fFamily" + cut + "25-12-2026-07-58-17.zip"},
+        {"_iMusic_01-02-2025-18-05-09.zip.aes", "01-02-2025-18-05-09.zip.aes", "_iMu" + cut + "01-02-2025-18-05-09.zip.aes",
+         "_iMu" + cut + "01-02-2025-18-05-09.zip.aes"},
+        {log, "2026-12-25-07_58_19.pdf", "Family_Photos" + cut + "2026-12-25-07_58_19.pdf",
+         "Family_Photos" + cut + "2026-12-25-07_58_19.pdf"},
+        {"Dr. Who 2.zip", "2.zip", "Dr." + cut + "2.zip", "Dr." + cut + "2.zip"},
+        // Too narrow for the start beside the whole stamp: the end that fits, the run's time.
+        {archive, "25-12-2026-07-58-17.zip", cut + "26-07-58-17.zip", cut + "26-07-58-17.zip"},
+        {log, "2026-12-25-07_58_19.pdf", cut + "07_58_19.pdf", cut + "07_58_19.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room.utf8_string());
@@ -828,6 +830,7 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
         EXPECT_EQ(PathRenderer::FitName(c.name, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
     }
     EXPECT_EQ(PathRenderer::NameEnd("notes"), "");
+    EXPECT_EQ(PathRenderer::NameEnd("2026-12-25.pdf"), ".pdf");
 }
 
 TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
@@ -856,6 +859,56 @@ TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PathRenderer::ShownText(path, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
     }
+}
+
+// Every list's column headers are drawn in the theme's normal text colour, not the paler
+// grey the theme gives them, which reads as disabled: the main window's lists and a
+// dialog's alike.
+TEST(ListColumnsTest, HeadersUseTheNormalTextColour)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    struct Rgba {
+        double red, green, blue, alpha;
+    };
+    using ButtonCall = void* (*)(void*);
+    using ContextCall = void* (*)(void*);
+    using StateCall = int (*)(void*);
+    using ColourCall = void (*)(void*, int, Rgba*);
+    using LookupCall = int (*)(void*, const char*, Rgba*);
+    const auto button = reinterpret_cast<ButtonCall>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    const auto context = reinterpret_cast<ContextCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    const auto state = reinterpret_cast<StateCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_get_state"));
+    const auto colour = reinterpret_cast<ColourCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_get_color"));
+    const auto lookup = reinterpret_cast<LookupCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_lookup_color"));
+    ASSERT_TRUE(button && context && state && colour && lookup);
+    auto* history = new LogListDialog(frame, Job(), nullptr);
+    history->Show();
+    gui::Settle();
+    const struct {
+        const char* name;
+        wxDataViewListCtrl* list;
+    } cases[] = {
+        {"backups", frame->GetBackupList()},
+        {"tests", frame->GetTestList()},
+        {"jobs", frame->GetJobList()},
+        {"job history", history->GetList()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned column = 0; column < c.list->GetColumnCount(); ++column) {
+            void* header = context(button(c.list->GetColumn(column)->GetGtkHandle()));
+            ASSERT_NE(header, nullptr);
+            Rgba drawn{}, normal{};
+            colour(header, state(header), &drawn);
+            ASSERT_TRUE(lookup(header, "theme_fg_color", &normal));
+            EXPECT_NEAR(drawn.red, normal.red, 0.01) << column;
+            EXPECT_NEAR(drawn.green, normal.green, 0.01) << column;
+            EXPECT_NEAR(drawn.blue, normal.blue, 0.01) << column;
+        }
+    }
+    history->Destroy();
+    gui::Settle();
 }
 
 // The Backups and Tests lists show a backup's or report's file name, whole where it fits,

@@ -397,10 +397,10 @@ TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
     gui::Settle();
 }
 
-// The history names each run's log as a file beside the run's own date, without the time
-// stamp and run name its stored name holds; two runs alike in one minute are numbered. The
-// window keeps its width for names that fit it; the stored path stays each row's text.
-TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileAndKeepsItsWidth)
+// The history names each run's log by its file's own name, whole, so two runs alike in one
+// minute read apart; the window widens for the names as far as the screen lets it, and the
+// stored path stays each row's text.
+TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileWhole)
 {
     HarbellFrame* frame = gui::Frame();
     ASSERT_NE(frame, nullptr);
@@ -410,14 +410,13 @@ TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileAndKeepsItsWidth)
         const char* began;
         const char* name;
         const char* file;
-        const char* shown;
     } records[] = {
         {"2026-03-06-18:34:05", "Full Backup Creation",
-         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_05.pdf", "Long Log Names.pdf"},
+         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_05.pdf"},
         {"2026-03-06-18:34:40", "Full Backup Creation",
-         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_40.pdf", "Long Log Names (2).pdf"},
+         "Long_Log_Names_Full_Backup_Creation_2026-03-06-18_34_40.pdf"},
         {"2026-03-06-18:34:50", "Full Backup Restore",
-         "Long_Log_Names_Full_Backup_Restore_2026-03-06-18_34_50.pdf", "Long Log Names.pdf"},
+         "Long_Log_Names_Full_Backup_Restore_2026-03-06-18_34_50.pdf"},
     };
     std::vector<wxString> paths;
     for (const auto& record : records) {
@@ -431,7 +430,6 @@ TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileAndKeepsItsWidth)
     auto* history = new LogListDialog(frame, job, nullptr);
     history->Show();
     gui::Settle();
-    const int width = history->GetSize().x;
     history->ShowDays(wxDateTime(6, wxDateTime::Mar, 2026), wxDateTime(6, wxDateTime::Mar, 2026));
     gui::Settle();
     wxDataViewListCtrl* list = history->GetList();
@@ -445,9 +443,11 @@ TEST(TestsPageTest, JobHistoryNamesEachLogByItsFileAndKeepsItsWidth)
         widest = std::max(widest, list->GetTextExtent(ShownOfCell(value)).x);
     }
     for (size_t index = 0; index < paths.size(); ++index)
-        EXPECT_EQ(shown[paths[index]], records[index].shown) << records[index].file;
+        EXPECT_EQ(shown[paths[index]], records[index].file);
     EXPECT_GE(list->GetColumn(4)->GetWidth(), widest) << "a log's name is cut";
-    EXPECT_EQ(history->GetSize().x, width) << "the window widened for names its cells do not show";
+    EXPECT_LE(history->GetRect().GetRight(), wxGetClientDisplayRect().GetRight()) << "wider than the screen";
+    // Widened once for them, not again each time it is laid out.
+    EXPECT_LE(list->GetColumn(4)->GetWidth(), widest + list->FromDIP(100)) << "widened past its names";
     history->Destroy();
     gui::Settle();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/aui/auibar.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
@@ -400,6 +401,108 @@ TEST(ToolbarArtTest, TheMainWindowUsesItInTheSchemeColour)
     }
     settings.SetLongSetting(SettingKey::ColorScheme, scheme);
     ApplyColorScheme(scheme, accent);
+}
+
+// A caption of several words breaks at the blank that leaves its wider line narrowest; one
+// word, or a break that would leave a line as wide as the whole, stays on one line.
+TEST(ToolbarArtTest, CaptionsBreakIntoTwoBalancedLines)
+{
+    wxBitmap canvas(10, 10, 24);
+    wxMemoryDC dc(canvas);
+    dc.SetFont(*wxNORMAL_FONT);
+    const struct {
+        const char* caption;
+        std::vector<wxString> lines;
+    } cases[] = {
+        {"Delete", {"Delete"}},
+        {"Test Backup", {"Test", "Backup"}},
+        {"Delete All Backups", {"Delete All", "Backups"}},
+        {"Edit Backup Notes", {"Edit Backup", "Notes"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HbToolbarArt::CaptionLines(c.caption, dc), c.lines) << c.caption;
+}
+
+// The Backups page's tools show their names under their pictures, each wide enough for its
+// caption's lines, all pictures level; a disabled tool's caption is grey, an enabled one's
+// black. The date-range tool keeps its picture alone.
+TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const int page = frame->GetMainListbook()->GetSelection();
+    frame->GetMainListbook()->SetSelection(2);
+    gui::Settle();
+    wxAuiToolBar* toolbar = frame->GetPageToolbars()[0];
+    ASSERT_TRUE(toolbar->IsShownOnScreen());
+    auto* art = dynamic_cast<HbToolbarArt*>(toolbar->GetArtProvider());
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(toolbar->GetToolCount(), 5u);
+    wxClientDC dc(toolbar);
+    dc.SetFont(art->GetCaptionFont());
+    const int lineHeight = dc.GetTextExtent("ABCDHgj").GetHeight();
+    for (size_t index = 0; index < toolbar->GetToolCount(); ++index) {
+        wxAuiToolBarItem* tool = toolbar->FindToolByIndex(static_cast<int>(index));
+        ASSERT_NE(tool, nullptr);
+        SCOPED_TRACE(tool->GetShortHelp().utf8_string());
+        ASSERT_FALSE(tool->GetShortHelp().empty());
+        EXPECT_TRUE(toolbar->GetToolFitsByIndex(static_cast<int>(index))) << "a tool is left out for want of room";
+        const wxSize size = art->GetToolSize(dc, toolbar, *tool);
+        for (const wxString& line : HbToolbarArt::CaptionLines(tool->GetShortHelp(), dc))
+            EXPECT_GT(size.x, dc.GetTextExtent(line).x) << line;
+        const wxSize picture = tool->GetBitmap().GetSize();
+        EXPECT_GE(size.y, picture.y + 2 * lineHeight);
+
+        const auto darkest = [&](int state) {
+            tool->SetState(state);
+            const wxImage image = Draw(
+                [&](wxDC& canvas) {
+                    canvas.SetBackground(*wxWHITE_BRUSH);
+                    canvas.Clear();
+                    art->DrawButton(canvas, toolbar, *tool, wxRect(wxPoint(0, 0), size));
+                },
+                size.x, size.y);
+            // Below the picture only the caption is drawn.
+            int best = 256 * 3;
+            std::string colour = "none";
+            for (int y = (size.y - picture.y - 2 * lineHeight) / 2 + picture.y; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x) {
+                    const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+                    if (sum < best) {
+                        best = sum;
+                        colour = At(image, x, y);
+                    }
+                }
+            return colour;
+        };
+        const int state = tool->GetState();
+        EXPECT_EQ(darkest(0), "0,0,0");
+        EXPECT_EQ(darkest(wxAUI_BUTTON_STATE_DISABLED), Rgb(ToolbarDisabledCaptionGrey));
+        tool->SetState(state);
+    }
+    // A toolbar too narrow for every tool with its name shows the pictures alone, every one
+    // of them, and the names again once there is room.
+    const wxSize before = frame->GetSize();
+    frame->SetSize(frame->FromDIP(wxSize(820, 900)));
+    gui::Settle();
+    gui::PumpFor(300ms);
+    wxAuiToolBarItem* first = toolbar->FindToolByIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(art->GetToolSize(dc, toolbar, *first), first->GetBitmap().GetSize()) << toolbar->GetClientSize().x;
+    for (size_t index = 0; index < toolbar->GetToolCount(); ++index)
+        EXPECT_TRUE(toolbar->GetToolFitsByIndex(static_cast<int>(index))) << index << " left out without names";
+    frame->SetSize(before);
+    gui::Settle();
+    gui::PumpFor(300ms);
+    EXPECT_NE(art->GetToolSize(dc, toolbar, *first), first->GetBitmap().GetSize()) << "the names stay away";
+    // Without captions a tool is its picture: the date-range tool beside them.
+    wxAuiToolBar* range = frame->GetPageToolbars()[1];
+    wxAuiToolBarItem* tool = range->FindToolByIndex(0);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(range->GetArtProvider()->GetToolSize(dc, range, *tool), tool->GetBitmap().GetSize());
+    frame->GetMainListbook()->SetSelection(page);
+    gui::Settle();
 }
 
 }  // namespace

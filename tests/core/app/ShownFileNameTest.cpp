@@ -50,46 +50,29 @@ TEST(ShownStoredName, DateAndTimeFollowTheInterfaceLanguage)
               "Family Photos, 25.12.2026, 07:59:11");
 }
 
-// Beside its row's date a name keeps its title and extension only; a name without a stamp
-// shows as stored.
-TEST(ShownListName, ArchivesAndLogsShowTheirTitleAndExtension)
+// A list cell names a stored file by its own name on disk, whole: the stamp and kind's
+// letter that tell one run's file from the next stay, the folders go to the cell's tip.
+TEST(ShownListName, StoredFilesShowTheirOwnNameWhole)
 {
     const struct {
         const char* stored;
         const char* shown;
     } kCases[] = {
-        {"/tmp/x/dest/Harbell/Family Photos/_fFamily Photos_25-12-2026-07-58-17.zip", "Family Photos.zip"},
-        {"/d/_iMusic_01-02-2025-18-05-09.zip.aes", "Music.zip.aes"},
-        {"/logs/Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf", "Family Photos.pdf"},
-        {"/logs/Music_Mirror_Backup_Restore_2026-12-25-07_58_19.pdf", "Music.pdf"},
-        {"/logs/Full_Backup_Test_2026-12-25-07_58_19.pdf", "Full Backup Test.pdf"},
+        {"/tmp/x/dest/Harbell/Family Photos/_fFamily Photos_25-12-2026-07-58-17.zip",
+         "_fFamily Photos_25-12-2026-07-58-17.zip"},
+        {"/d/_iMusic_01-02-2025-18-05-09.zip.aes", "_iMusic_01-02-2025-18-05-09.zip.aes"},
+        {"/logs/Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf",
+         "Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf"},
+        // A mirror backup is a folder.
+        {"/d/Harbell/Documents/Mirror/", "Mirror"},
+        {"/d/Harbell/Documents/Mirror", "Mirror"},
         {"/d/Documents.zip", "Documents.zip"},
-        {"/d/_fMusic_31-02-2025-18-05-09.zip", "_fMusic_31-02-2025-18-05-09.zip"},
-        {"/d/notes", "notes"},
+        {"notes", "notes"},
+        {"/", ""},
         {"", ""},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(ShownListName(wxString::FromUTF8(c.stored)), wxString::FromUTF8(c.shown)) << c.stored;
-}
-
-// Rows alike in name and in their other cells (date and kind) are numbered in their order; a
-// different date, kind, title or extension tells a row apart by itself.
-TEST(ShownListName, RowsAlikeBesideTheSameCellsAreNumbered)
-{
-    const wxString full = "25/12/2026 - 02:21 PM\tFull", incremental = "25/12/2026 - 02:21 PM\tIncremental";
-    const std::vector<wxString> paths = {
-        "/d/_fFamily Photos_25-12-2026-14-21-04.zip", "/d/_fFamily Photos_25-12-2026-14-21-31.zip",
-        "/d/_iFamily Photos_25-12-2026-14-21-50.zip", "/d/_fFamily Photos_25-12-2026-14-22-02.zip",
-        "/d/_iFamily Photos_25-12-2026-14-21-52.zip.aes", "/e/_fMusic_25-12-2026-14-21-59.zip",
-        "/d/_fFamily Photos_25-12-2026-14-21-58.zip"};
-    const std::vector<wxString> rows = {full, full, incremental, "25/12/2026 - 02:22 PM\tFull", incremental, full,
-                                        full};
-    const std::vector<wxString> shown = {"Family Photos.zip", "Family Photos (2).zip", "Family Photos.zip",
-                                         "Family Photos.zip", "Family Photos.zip.aes", "Music.zip",
-                                         "Family Photos (3).zip"};
-    EXPECT_EQ(ShownListNames(paths, rows), shown);
-    // Rows without a date to read beside are told apart by their names alone.
-    EXPECT_EQ(ShownListNames({"/d/a.pdf", "/e/a.pdf"}, {}), (std::vector<wxString>{"a.pdf", "a (2).pdf"}));
 }
 
 }  // namespace

@@ -289,13 +289,13 @@ TEST_F(SettingsDialogTest, SchemeAndLanguageAreStoredAtOnceAndCancelKeepsThem)
 TEST_F(SettingsDialogTest, GeneratorAndReset)
 {
     WithSettings([&](SettingsDialog* dialog) {
-        // The generated field and the button that fills it are one block: one left edge and
-        // one width, the button under the field; the classes' hint sits under their boxes.
+        // The generated field and the button that fills it share one width, side by side;
+        // the classes' hint sits under their boxes.
         const wxRect field = Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetRect();
         const wxRect button = Find<wxButton>(dialog, "Generate")->GetRect();
-        EXPECT_EQ(button.x, field.x);
         EXPECT_EQ(button.width, field.width);
-        EXPECT_GT(button.y, field.GetBottom());
+        EXPECT_GT(button.x, field.GetRight());
+        EXPECT_LE(button.y, field.GetBottom());
         const wxRect letters = Find<wxCheckBox>(dialog, "ClassLetters")->GetRect();
         const wxRect hint = Find<wxStaticText>(dialog, "ClassesHint")->GetRect();
         EXPECT_EQ(hint.x, letters.x);

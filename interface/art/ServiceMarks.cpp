@@ -89,10 +89,11 @@ wxBitmap AccountStatusMark(bool connected, int size)
             tick.AddLineToPoint(0.72 * s, 0.36 * s);
             gc.StrokePath(tick);
         } else {
-            gc.SetPen(wxPen(wxColour(0x88, 0x8a, 0x85), line));
-            gc.SetBrush(*wxTRANSPARENT_BRUSH);
-            const double inset = 0.06 * s + line / 2;
-            gc.DrawEllipse(inset, inset, s - 2 * inset, s - 2 * inset);
+            // A small solid dot, like a status light that is off: a ring would read as an
+            // unticked radio button.
+            gc.SetPen(*wxTRANSPARENT_PEN);
+            gc.SetBrush(wxBrush(wxColour(0x9a, 0x99, 0x96)));
+            gc.DrawEllipse(0.25 * s, 0.25 * s, 0.5 * s, 0.5 * s);
         }
     });
 }

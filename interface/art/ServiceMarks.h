@@ -11,5 +11,6 @@
 wxBitmap ServiceMark(StorageService service, int size);
 
 // Whether a job has an account with a service, beside the words that say which: a green
-// disc with a tick once it has one, a grey ring while it has none. `size` pixels square.
+// disc with a tick once it has one, a small grey dot while it has none (never a
+// ring, which reads as a radio button). `size` pixels square.
 wxBitmap AccountStatusMark(bool connected, int size);

@@ -55,7 +55,9 @@ wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* nam
     wxStaticText* note = DialogParts::Label(page, "Opens the job editor, with schedules, filters and remote storage.");
     note->SetName(wxString(name) + "Note");
     note->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    note->Wrap(page->FromDIP(430));  // a longer translation takes a second line, not more width
+    // One line in English beside the button; a longer translation takes a second line, not
+    // more width than the page has.
+    note->Wrap(page->FromDIP(520));
     row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, page->FromDIP(5));
     column->Add(row, 0, wxEXPAND, 0);
     return button;
@@ -86,15 +88,16 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     const int border = FromDIP(5);
     // A page with its own picture, a column and a bold heading at its top.
     wxBoxSizer* column = nullptr;
-    auto newPage = [&](const char* picture, const char* heading, const char* headingName) {
+    auto newPage = [&](const char* picture, const char* stepName, const char* heading, const char* headingName) {
         auto* page = new wxWizardPageSimple(this, nullptr, nullptr, LoadAppFrameBitmap(picture));
         m_Pages.push_back(page);
         column = new wxBoxSizer(wxVERTICAL);
         page->SetSizer(column);
-        // Where the page stands in the run, above what it asks.
-        auto* step = new wxStaticText(page, wxID_ANY,
-                                      wxString::Format(DialogParts::T("Step %d of %d"), int(m_Pages.size()), 3),
-                                      wxDefaultPosition, wxDefaultSize, 0, "StepText");
+        // Where the page stands in the run and what it is about, above what it asks.
+        auto* step = new wxStaticText(
+            page, wxID_ANY,
+            wxString::Format(DialogParts::T("Step %d of %d: %s"), int(m_Pages.size()), 3, DialogParts::T(stepName)),
+            wxDefaultPosition, wxDefaultSize, 0, "StepText");
         step->SetFont(UiFont(11));
         step->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
         column->Add(step, 0, wxLEFT | wxRIGHT | wxTOP, border);
@@ -105,7 +108,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     };
 
     // Basics
-    m_pBasicsPage = newPage("Add-Job-Wizard-Left-Image_1", "Title", "BasicsHeading");
+    m_pBasicsPage = newPage("Add-Job-Wizard-Left-Image_1", wxTRANSLATE("Basics"), "Title", "BasicsHeading");
     {
         wxWizardPageSimple* page = m_pBasicsPage;
         m_pTitleText = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
@@ -141,12 +144,14 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     }
 
     // Sources
-    m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
+    m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Files and folders"),
+                             wxTRANSLATE("Select files to backup:"), "SourcesHeading");
     m_Sources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
     m_AdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
 
     // Destinations
-    m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");
+    m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Destination"), wxTRANSLATE("Local Storage"),
+                                  "DestinationsHeading");
     {
         wxWizardPageSimple* page = m_pDestinationsPage;
         auto* question = DialogParts::Label(page, "Where do you want to save your backups to locally?");

@@ -179,6 +179,10 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
              {m_checkBoxEncryptBackups, "checkBoxEncryptBackups"},
+             {m_staticTextLocalStorage, "staticTextLocalStorage"},
+             {m_staticTextSecurity, "staticTextSecurity"},
+             {m_staticTextRemoteStorage, "staticTextRemoteStorage"},
+             {m_staticTextCompression, "staticTextCompression"},
              {m_sliderCompression, "sliderCompression"},
              {m_buttonLocationsCancel, "buttonLocationsCancel"},
              {m_buttonLocationsBack, "buttonLocationsBack"},
@@ -594,6 +598,7 @@ void JobDialogBase::BuildLocations()
     filesRow->Add(m_buttonManageSources, 0, wxALL, 5);
     content->Add(filesRow, 0, wxEXPAND, 0);  // its label starts where the headings do
 
+    m_LocationsGaps.push_back(content->AddSpacer(0));
     m_staticTextLocalStorage = Bold(w, "Local storage");
     content->Add(m_staticTextLocalStorage, 0, wxALL, 5);
     auto* local = new wxBoxSizer(wxVERTICAL);
@@ -623,6 +628,7 @@ void JobDialogBase::BuildLocations()
 
     // Right below where the backups go, so whether they are encrypted is seen with it
     // without scrolling.
+    m_LocationsGaps.push_back(content->AddSpacer(0));
     m_staticTextSecurity = Bold(w, "Security");
     content->Add(m_staticTextSecurity, 0, wxALL, 5);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
@@ -632,6 +638,7 @@ void JobDialogBase::BuildLocations()
     m_EncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_EncryptionHint), 0, wxEXPAND, 0);
 
+    m_LocationsGaps.push_back(content->AddSpacer(0));
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
     m_staticTextRemoteStorageLabel = Label(w, "Where do you want to save your backups to remotely?");
@@ -690,6 +697,7 @@ void JobDialogBase::BuildLocations()
             &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_FtpAccountText);
     content->Add(grid, 0, wxALL | wxEXPAND, 5);
 
+    m_LocationsGaps.push_back(content->AddSpacer(0));
     m_staticTextCompression = Bold(w, "Compression");
     content->Add(m_staticTextCompression, 0, wxALL, 5);
     m_staticTextCompressionLabel = Label(w, "Select a backup compression level:");
@@ -712,10 +720,28 @@ void JobDialogBase::BuildLocations()
     spare->AddStretchSpacer(1);
     content->Add(spare, 1, wxEXPAND, 5);
     m_scrollWinLocations->SetSizer(content);
+    m_scrollWinLocations->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        SpreadLocationsSections();
+        event.Skip();  // the page lays itself out with the gaps it now has
+    });
     page->Add(m_scrollWinLocations, 1, wxEXPAND | wxALL, 5);
 
     AddPageFoot(m_panelLocations, page, m_buttonLocationsCancel, &m_buttonLocationsBack, m_buttonSave, "Save");
     m_panelLocations->SetSizer(page);
+}
+
+void JobDialogBase::SpreadLocationsSections()
+{
+    wxSizer* content = m_scrollWinLocations->GetSizer();
+    if (!content || m_LocationsGaps.empty())
+        return;
+    for (wxSizerItem* gap : m_LocationsGaps)
+        gap->AssignSpacer(wxSize(0, 0));
+    const int spare = m_scrollWinLocations->GetClientSize().y - content->CalcMin().y;
+    // Shared with the room under the last section, so the page's foot keeps some too.
+    const int gap = std::clamp(spare / static_cast<int>(m_LocationsGaps.size() + 1), 0, FromDIP(12));
+    for (wxSizerItem* item : m_LocationsGaps)
+        item->AssignSpacer(wxSize(0, gap));
 }
 
 void JobDialogBase::ConnectEvents()

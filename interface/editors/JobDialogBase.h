@@ -15,6 +15,7 @@ class wxListBox;
 class wxListbook;
 class wxPanel;
 class wxScrolledWindow;
+class wxSizerItem;
 class wxSlider;
 class wxSpinCtrl;
 class wxStaticBitmap;
@@ -285,7 +286,12 @@ private:
     void BuildActions();
     void BuildFilters();
     void BuildLocations();
+    void SpreadLocationsSections();
     void ConnectEvents();
+
+    // The room above each Locations section after the first: what the page has spare, up to
+    // a group gap, so the sections stand apart where there is room and still fit a laptop.
+    std::vector<wxSizerItem*> m_LocationsGaps;
 
     // Every connection the constructor made, undone by the destructor in the same order.
     std::vector<std::function<void()>> m_Unbind;

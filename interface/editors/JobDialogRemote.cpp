@@ -49,6 +49,7 @@ void JobDialog::LoadRemoteAccounts()
     for (const auto& box : boxes) {
         box.select->SetName(wxString::Format("Select%sAccount", box.name));
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
+        box.status->SetName(wxString::Format("%sStatus", box.name));
         const bool connected = HasRemoteAccount(GetJob(), box.service);
         const wxString change = wxGetTranslation("Change Account"), select = wxGetTranslation("Select Account");
         // As wide as it is with its wider label, measured by the toolkit itself: the tiles, and

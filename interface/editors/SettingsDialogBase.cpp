@@ -446,13 +446,23 @@ void SettingsDialogBase::BuildSecurityPage()
         check->SetValue(true);
     form->Add(Text(page, wxGetTranslation("Characters:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
     form->Add(classRow, 0, wxALIGN_CENTER_VERTICAL);
+    // What each short caption holds, under the boxes in the quiet face of the other hints:
+    // "A-z" takes in both cases, so it is not read as the upper-case twin of "a-z".
+    m_ClassesHint = Text(page, wxGetTranslation("A-z: all letters, a-z: lower-case letters, 0-9: digits, !%@#: symbols."),
+                         UiFont(10));
+    m_ClassesHint->SetName("ClassesHint");
+    form->AddSpacer(0);
+    form->Add(m_ClassesHint, 0);
     m_Generated = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "GeneratedPassword");
     m_Generated->SetFont(UiFont(11));
     // As wide as the password fields it may be copied into.
     const int fieldWidth = ConvertDialogToPixels(wxSize(100, -1)).x;
-    m_Generated->SetMinSize(wxSize(fieldWidth, -1));
     m_Generate = FlatButton(page, wxGetTranslation("GENERATE SECURE PASSWORD"), "Generate");
+    // The field and the button that fills it share one width, so neither dwarfs the other.
+    const int blockWidth = std::max(fieldWidth, m_Generate->GetBestSize().x);
+    m_Generated->SetMinSize(wxSize(blockWidth, -1));
+    m_Generate->SetMinSize(wxSize(blockWidth, -1));
     auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
     resultRow->Add(m_Generated, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     resultRow->Add(m_Generate, 0, wxEXPAND);  // as tall as the field it fills

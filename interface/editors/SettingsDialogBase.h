@@ -77,6 +77,7 @@ protected:
     wxCheckBox* m_Symbols = nullptr;
     wxButton* m_Generate = nullptr;
     wxTextCtrl* m_Generated = nullptr;
+    wxStaticText* m_ClassesHint = nullptr;  // what each character class holds
     wxCheckBox* m_EnableEncryption = nullptr;
     wxTextCtrl* m_Password = nullptr;
     wxTextCtrl* m_RepeatPassword = nullptr;

@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
@@ -698,6 +700,24 @@ TEST_F(FirstRunAndWizardTest, TheWizardsFootIsTheEditorsFoot)
             EXPECT_TRUE(flat->GetOwnColour().IsOk()) << name;
             EXPECT_EQ(flat->GetBackgroundColour(), flat->RestingColour()) << name;
         }
+        // Each page says where it stands in the run and what it is about.
+        std::vector<std::string> steps;
+        std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
+            for (wxWindow* child : parent->GetChildren()) {
+                if (child->GetName() == "StepText")
+                    steps.push_back(child->GetLabel().utf8_string());
+                collect(child);
+            }
+        };
+        collect(wizard);
+        EXPECT_EQ(steps, (std::vector<std::string>{"Step 1 of 3: Basics", "Step 2 of 3: Files and folders",
+                                                   "Step 3 of 3: Destination"}));
+        // What Advanced opens is said in one line beside it, inside the page.
+        auto* advanced = Find<wxWindow>(wizard, "BasicsAdvancedButton");
+        auto* advancedNote = Find<wxStaticText>(wizard, "BasicsAdvancedButtonNote");
+        ASSERT_NE(advancedNote, nullptr);
+        EXPECT_LT(advancedNote->GetSize().y, 2 * advancedNote->GetCharHeight()) << "one line";
+        EXPECT_LE(advancedNote->GetRect().GetRight(), advanced->GetParent()->GetClientSize().x);
         const auto x = [](wxWindow* button) { return button->GetScreenRect().x; };
         EXPECT_LT(x(cancel), x(back));
         EXPECT_LT(x(back), x(next));

@@ -163,6 +163,15 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
             const wxRect boxRect(box->GetPosition(), box->GetSize());
             EXPECT_TRUE(shown.Contains(boxRect))
                 << "box at " << boxRect.y << "+" << boxRect.height << ", page shows " << shown.height;
+            // Where the page has room to spare, its sections stand a group gap apart, not
+            // only the rows' own borders (5 px each side).
+            const wxRect destination = Find<wxWindow>(dialog, "textCtrlDestinationFolder")->GetRect();
+            const wxRect slider = Find<wxWindow>(dialog, "sliderCompression")->GetRect();
+            if (shown.height - slider.GetBottom() >= page->FromDIP(12)) {
+                EXPECT_GE(Find<wxWindow>(dialog, "staticTextSecurity")->GetRect().y - destination.GetBottom(),
+                          10 + page->FromDIP(12));
+            }
+            EXPECT_LE(slider.GetBottom(), shown.GetBottom()) << "the gaps never push the last section out of view";
         }
         Click(dialog, "buttonLocationsCancel");
     });

@@ -2,6 +2,9 @@
 // lists, adds (a cloud account through the sign-in window), deletes (exactly the selected
 // entry, FTP servers too) and, once agreed, deletes every cloud account; the job editor's
 // account boxes choose, replace and remove accounts.
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -156,6 +159,21 @@ protected:
     void TearDown() override { ClearAccountFiles(); }
 };
 
+// Whether a status picture is one solid mark: every pixel within a fifth of its size from
+// its centre is opaque (a ring, hollow there, reads as a radio button beside its words).
+bool SolidMark(const wxStaticBitmap* status)
+{
+    const wxImage image = status->GetBitmap().ConvertToImage();
+    if (!image.IsOk() || !image.HasAlpha())
+        return false;
+    const double centre = image.GetWidth() / 2.0, reach = image.GetWidth() / 5.0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) < reach && image.GetAlpha(x, y) < 128)
+                return false;
+    return true;
+}
+
 }  // namespace
 
 TEST_F(RemoteAccountsWindowTest, ManagerListsDeletesTheSelectedEntryAndDeletesAllWhenAgreed)
@@ -237,6 +255,10 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     ASSERT_NE(removeDropbox, nullptr);
     EXPECT_FALSE(removeDropbox->IsEnabled()) << "nothing to remove";
     EXPECT_FALSE(removeDropbox->IsShown()) << "no bare glyph on a tile without an account";
+    auto* dropboxStatus = gui::FindNamed<wxStaticBitmap>(&editor, "DropboxStatus");
+    ASSERT_NE(dropboxStatus, nullptr);
+    EXPECT_TRUE(SolidMark(dropboxStatus)) << "a status without an account is no control-like ring";
+    const wxImage disconnectedMark = dropboxStatus->GetBitmap().ConvertToImage();
     Settle();
     // Measured once laid out: a tile that grows with its account moves the page below it.
     const int tileHeight = selectDropbox->GetParent()->GetSize().y;
@@ -257,6 +279,12 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     EXPECT_EQ(editor.GetJob().Dropbox.DisplayName, "Ann B");
     EXPECT_EQ(editor.GetJob().Dropbox.AccessToken, "d-second");
     EXPECT_EQ(selectDropbox->GetLabel(), "Change Account");
+    EXPECT_TRUE(SolidMark(dropboxStatus));
+    const wxImage connectedMark = dropboxStatus->GetBitmap().ConvertToImage();
+    const auto bytes = [](const wxImage& image) {
+        return std::string(reinterpret_cast<const char*>(image.GetData()), image.GetWidth() * image.GetHeight() * 3);
+    };
+    EXPECT_NE(bytes(connectedMark), bytes(disconnectedMark)) << "the mark changes with the account";
     EXPECT_TRUE(removeDropbox->IsEnabled());
     EXPECT_TRUE(removeDropbox->IsShown());
     Settle();

@@ -289,6 +289,18 @@ TEST_F(SettingsDialogTest, SchemeAndLanguageAreStoredAtOnceAndCancelKeepsThem)
 TEST_F(SettingsDialogTest, GeneratorAndReset)
 {
     WithSettings([&](SettingsDialog* dialog) {
+        // The generated field and the button that fills it share one width, side by side;
+        // the classes' hint sits under their boxes.
+        const wxRect field = Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetRect();
+        const wxRect button = Find<wxButton>(dialog, "Generate")->GetRect();
+        EXPECT_EQ(button.width, field.width);
+        EXPECT_GT(button.x, field.GetRight());
+        EXPECT_LE(button.y, field.GetBottom());
+        const wxRect letters = Find<wxCheckBox>(dialog, "ClassLetters")->GetRect();
+        const wxRect hint = Find<wxStaticText>(dialog, "ClassesHint")->GetRect();
+        EXPECT_EQ(hint.x, letters.x);
+        EXPECT_GT(hint.y, letters.GetBottom());
+        EXPECT_LT(hint.GetBottom(), field.y);
         // A strong password at the first click: sixteen characters of every class offered.
         EXPECT_EQ(Find<wxComboBox>(dialog, "PasswordLength")->GetValue(), "16");
         Press(dialog, "Generate");

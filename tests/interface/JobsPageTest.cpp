@@ -548,7 +548,7 @@ TEST_F(JobsPageTest, TheCategoryPaneKeepsEveryNameWhole)
         gui::Settle();
         ASSERT_GT(pane->GetItemCount(), 0u);
         EXPECT_LE(pane->GetColumn(0)->GetWidth(), pane->GetClientSize().x) << "the pane scrolls sideways";
-        for (unsigned row = 0; row < pane->GetItemCount(); ++row) {
+        for (int row = 0; row < static_cast<int>(pane->GetItemCount()); ++row) {
             const wxString name = CellText(pane, static_cast<int>(row), 0);
             SCOPED_TRACE(name.utf8_string());
             const wxRect cell = pane->GetItemRect(pane->RowToItem(static_cast<int>(row)), pane->GetColumn(0));

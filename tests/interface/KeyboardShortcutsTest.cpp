@@ -153,8 +153,9 @@ TEST(KeyboardShortcutsTest, APartViewEndsOnAShortcutNotOnAHeading)
         ASSERT_GT(rows, 1);
         const wxRect first = list->GetItemRect(list->RowToItem(0));
         EXPECT_EQ((list->GetClientSize().y - first.y) % dialog->RowPitch(), 0) << "no row shows cut";
-        if (rows < list->GetItemCount())
+        if (rows < list->GetItemCount()) {
             EXPECT_FALSE(list->GetTextValue(rows - 1, 1).empty()) << "ends on " << list->GetTextValue(rows - 1, 0);
+        }
         dialog->Destroy();
         gui::Settle();
     }

@@ -1045,8 +1045,8 @@ TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
     // Each added message refreshes the page: the rows are found once the last refresh is in.
     gui::PumpFor(500ms);
     const auto rowOf = [list](const wxString& message) {
-        for (unsigned row = 0; row < list->GetItemCount(); ++row)
-            if (list->GetTextValue(row, 1) == message)
+        for (int row = 0; row < static_cast<int>(list->GetItemCount()); ++row)
+            if (list->GetTextValue(static_cast<unsigned>(row), 1) == message)
                 return static_cast<int>(row);
         return -1;
     };

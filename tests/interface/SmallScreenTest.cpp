@@ -267,8 +267,9 @@ void CheckEveryWindowOnTheWorkArea()
             w.show(window, view);
             gui::Settle();
             EXPECT_EQ(OutsideWorkArea(window, area), "");
-            if (w.whole)
+            if (w.whole) {
                 EXPECT_EQ(ScrolledAway(window), "") << "room on the screen left: " << area.GetBottom() - window->GetRect().GetBottom();
+            }
         }
         window->Hide();
         window->Destroy();

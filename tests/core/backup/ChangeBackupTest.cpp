@@ -919,8 +919,9 @@ TEST_F(ChangeBackupTest, AnUnreadableSourceFileIsLeftOutWithAWarning)
             EXPECT_EQ(CountLinesStartingWith(run->lines, "File added " + words + ": \"" + name + "\""), 0);
         }
         EXPECT_EQ(CountLinesStartingWith(run->shown, "Error:"), 0) << Joined(run->shown);
-        if (kind == ActivityType::Differential)
+        if (kind == ActivityType::Differential) {
             EXPECT_TRUE(HasLine(run->lines, "File added " + words + ": \"newlocked.lnk\"")) << Joined(run->lines);
+        }
         const std::optional<TreeDigest> rebuilt = Rebuilt(run->backup);
         ASSERT_TRUE(rebuilt);
         EXPECT_EQ(*rebuilt, expected);

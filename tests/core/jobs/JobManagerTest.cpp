@@ -199,8 +199,9 @@ TEST_F(JobManagerTest, RushStartsTheNextActivity)
         std::vector<std::string> started;
         for (const auto& call : m_engine.Calls) {
             started.push_back(call.What);
-            if (call.What != "test")
+            if (call.What != "test") {
                 EXPECT_EQ(call.Run, "fresh backup run of " + c.job.Title.utf8_string());
+            }
         }
         EXPECT_EQ(started, c.started);
     }

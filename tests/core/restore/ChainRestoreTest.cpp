@@ -836,8 +836,9 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
     const auto expectReport = [&](const Case& c, const Outcome& outcome) {
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         gui.RunPending();
-        if (c.failedRow)
+        if (c.failedRow) {
             EXPECT_TRUE(rows.Showed("Docs", JobStatus::Failed)) << "the job's row shows Failed";
+        }
         rows.Take();
         EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();

@@ -24,7 +24,7 @@ ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool
     wxLogNull noToolkitMessages;
     m_OpenStatus = m_Zip->Open(archivePath);
     BackupLine(m_Job, _("Searching directory."), false);
-    BackupRange(m_Job, m_Job.SourceFileCount);
+    ShowProgress(m_Job.SourceFileCount);
     WriteInfoHeader();
     // With many small files the walk's own thread is what the compression threads wait on.
     // Two readers a few folders ahead keep up with it; more would only hold memory.

@@ -569,7 +569,9 @@ bool ComparisonEngine::CompareFiles()
     const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
     m_InfoWriter = std::make_unique<BackupInfoWriter>();
     m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);
-    BackupRange(m_Job, static_cast<int>(m_CurrentCount));
+    // The bar counts every current file compared, then every parent file found deleted.
+    const auto deleted = std::count(m_PreviousDeleted.begin(), m_PreviousDeleted.end(), true);
+    BackupRange(m_Job, static_cast<int>(m_CurrentCount + static_cast<uint64_t>(deleted)));
     SpillReader walk(spill.walkFile);
     std::string matchKey;
     uint64_t matchParent = 0;
@@ -674,10 +676,9 @@ bool ComparisonEngine::CompareFiles()
 // The parent's files no current file matched, in the parent's order.
 bool ComparisonEngine::MarkDeletedFiles()
 {
-    BackupRange(m_Job, static_cast<int>(std::count(m_PreviousDeleted.begin(), m_PreviousDeleted.end(), true)));
     SpillReader order(m_Spill->previousOrderFile);
     std::string key;
-    int done = 0;
+    int done = static_cast<int>(m_CurrentCount);
     while (!order.AtEnd()) {
         uint64_t ordinal = 0;
         if (!order.ReadU64(ordinal) || !order.ReadBytes(key))

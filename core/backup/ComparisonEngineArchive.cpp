@@ -246,6 +246,10 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
     ZipWriterOptions options;
     options.exclusive = true;
     options.threads = ZipThreadPool::UsableCores();
+    // The information file, the one large entry, grows with the number of files and
+    // would fill the writer's default pipeline; a block for each thread and two waiting
+    // keep every thread busy.
+    options.maxBlocksInFlight = options.threads + 2;
     ZipWriter zip(options);
     ZipStatus status = zip.Open(archivePath);
     const auto failed = [&](const ZipStatus& why) {

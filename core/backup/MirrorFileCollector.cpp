@@ -26,7 +26,7 @@ MirrorFileCollector::MirrorFileCollector(const Job& job, std::vector<ScanRoot> r
         }
     }
     BackupLine(m_Job, _("Searching directory."), false);
-    BackupRange(m_Job, m_Job.SourceFileCount);
+    ShowProgress(m_Job.SourceFileCount);
     WriteInfoHeader();
     ReadFoldersAhead();
 }

@@ -206,6 +206,12 @@ void SourceScanner::Scan()
         SearchDirectory(root.path, relative);
     }
     m_Ahead.reset();
+    // Fewer files than expected: the bar ends where the walk did.
+    if (m_Gauge && m_GaugeRange != m_Taken) {
+        m_GaugeRange = m_Taken;
+        BackupRange(m_Job, m_GaugeRange);
+        BackupProgress(m_Job, m_Taken);
+    }
 }
 
 void SourceScanner::SearchDirectory(const wxString& folder, const wxString& relative)
@@ -260,8 +266,26 @@ bool SourceScanner::IsFolderIncluded(const wxString& folder, const wxString& rel
 
 void SourceScanner::AddFile(const wxString& path, const wxString& relative, int64_t size)
 {
-    if (PassesFilters(path, relative, size))
-        AcceptFile(path, relative, size);
+    if (!PassesFilters(path, relative, size))
+        return;
+    AcceptFile(path, relative, size);
+    ++m_Taken;
+    if (!m_Gauge)
+        return;
+    // The expected count was made without the filters, or before the sources changed:
+    // the bar never runs past its end.
+    if (m_Taken > m_GaugeRange) {
+        m_GaugeRange = m_Taken;
+        BackupRange(m_Job, m_GaugeRange);
+    }
+    BackupProgress(m_Job, m_Taken);
+}
+
+void SourceScanner::ShowProgress(int expected)
+{
+    m_Gauge = true;
+    m_GaugeRange = std::max(expected, 0);
+    BackupRange(m_Job, m_GaugeRange);
 }
 
 // Pipes, sockets and devices hold no data of their own to store; one the filters let
@@ -294,7 +318,6 @@ bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative
     }
 
     ++m_Examined;
-    BackupProgress(m_Job, m_Examined);
 
     if (!m_Included.empty() && !InList(m_Included, ExtensionOf(relative))) {
         BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is not included."), relative),

@@ -72,10 +72,15 @@ public:
     void AddFile(const wxString& path, const wxString& relative, int64_t size);
 
     int GetExaminedCount() const { return m_Examined; }
+    // Files handed to AcceptFile.
+    int GetTakenCount() const { return m_Taken; }
     // Files and folders reported as not stored, in the order met (relative paths).
     const std::vector<wxString>& GetProblems() const { return m_Problems; }
 
 protected:
+    // The run's bar follows the walk: it counts the files handed to AcceptFile, of about
+    // `expected`, and ends full when the walk ends. Without it the walk leaves the bar alone.
+    void ShowProgress(int expected);
     // A file that passed every filter.
     virtual void AcceptFile(const wxString& path, const wxString& relative, int64_t size) = 0;
     // While AcceptFile runs for a file met in a folder's listing, or AcceptFolder for a
@@ -114,6 +119,9 @@ private:
 
     std::vector<ScanRoot> m_Roots;
     int m_Examined = 0;
+    int m_Taken = 0;
+    bool m_Gauge = false;
+    int m_GaugeRange = 0;
     std::vector<wxString> m_Problems;
     uint64_t m_LessThan = 0;     // bytes; 0: off
     uint64_t m_GreaterThan = 0;  // bytes; 0: off

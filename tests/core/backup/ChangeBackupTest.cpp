@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -1272,3 +1273,154 @@ TEST_F(ChangeBackupTest, RefusedRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// Every range and value a run gives its bar, in order; passes them on to the run log.
+class GaugeRecorder final : public BackupObserver {
+public:
+    struct Mark {
+        bool range;
+        int count;
+    };
+    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    {
+        Default().OnSummaryText(job, text, kind);
+    }
+    void OnRange(const Job& job, int range) override
+    {
+        Add({true, range});
+        Default().OnRange(job, range);
+    }
+    void OnProgress(const Job& job, int value) override
+    {
+        Add({false, value});
+        Default().OnProgress(job, value);
+    }
+    void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
+
+    std::vector<Mark> Take()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::exchange(m_marks, {});
+    }
+
+private:
+    void Add(Mark mark)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_marks.push_back(mark);
+    }
+    std::mutex m_lock;
+    std::vector<Mark> m_marks;
+    ScopedInstance<BackupObserver> m_use{*this};
+};
+
+// The ranges of a run's steps, each a stretch of values that never falls. Every value
+// lies within the range set last, and every step ends with its bar full. The run's own
+// end (range and value 100) is left out.
+std::vector<int> GaugeSteps(std::vector<GaugeRecorder::Mark> marks)
+{
+    std::vector<int> steps;
+    EXPECT_GE(marks.size(), 2u);
+    if (marks.size() < 2)
+        return steps;
+    EXPECT_TRUE(marks[marks.size() - 2].range && marks[marks.size() - 2].count == 100);
+    EXPECT_TRUE(!marks.back().range && marks.back().count == 100);
+    marks.resize(marks.size() - 2);
+    std::optional<int> range;
+    int value = 0;
+    int valueRange = 0;    // the range when the last value came
+    bool started = false;  // a value was given under the range
+    const auto endStep = [&]() {
+        if (started) {
+            EXPECT_EQ(value, valueRange) << "a step ended with its bar short of full";
+            steps.push_back(valueRange);
+        }
+    };
+    for (const GaugeRecorder::Mark& mark : marks) {
+        if (mark.range) {
+            range = mark.count;
+            continue;
+        }
+        EXPECT_TRUE(range.has_value()) << "a value before any range";
+        if (started && mark.count < value) {
+            endStep();
+            started = false;
+        }
+        if (range) {
+            EXPECT_LE(mark.count, *range) << "the bar ran past its end";
+        }
+        value = mark.count;
+        valueRange = range.value_or(0);
+        started = true;
+    }
+    endStep();
+    return steps;
+}
+
+}  // namespace
+
+// The bar of every kind of run fills to its end at each step: the walk of a full backup
+// or a mirror counts the files it takes, not those the filters leave out; a change
+// backup counts the files it compares and the ones found deleted, then the entries it
+// writes.
+TEST_F(ChangeBackupTest, TheBarOfEveryRunEndsFullAtEachStep)
+{
+    ListDocs([](Job& job) {
+        job.ExcludedFileFilter = "*.tmp";
+        job.SourceFileCount = 2;  // counted before the sources grew, without the filter
+    });
+    WriteTree(m_source, {{"a.txt", "alpha"},
+                         {"b.txt", "beta"},
+                         {"sub/c.txt", "gamma"},
+                         {"sub/skip.tmp", "left out"},
+                         {"old/e.txt", "epsilon"}});
+    GaugeRecorder gauge;
+    struct Case {
+        const char* name;
+        ActivityType type;
+        std::function<void(const fs::path&)> change;
+        std::vector<int> steps;
+    };
+    const Case kCases[] = {
+        // Four files taken of five.
+        {"full", ActivityType::Full, [](const fs::path&) {}, {4}},
+        // Four current files (a modified, f added) and old/e.txt deleted; then the
+        // information file, f's copy, a's patch and the entry of sub, whose time changed.
+        {"differential", ActivityType::Differential,
+         [](const fs::path& s) {
+             WriteFile(s / "a.txt", "alpha, longer now");
+             WriteFile(s / "sub" / "f.txt", "phi");
+             fs::remove_all(s / "old");
+         },
+         {5, 4}},
+        // Against the differential: b.txt deleted, a new folder with a file; the new
+        // folder's entry comes with the copy.
+        {"incremental", ActivityType::Incremental,
+         [](const fs::path& s) {
+             fs::remove(s / "b.txt");
+             WriteFile(s / "new" / "g.txt", "gee");
+         },
+         {5, 3}},
+        {"incremental without changes", ActivityType::Incremental, [](const fs::path&) {}, {4, 1}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.change(m_source);
+        gauge.Take();
+        const RunOutcome run = Run(c.type);
+        ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+        EXPECT_EQ(GaugeSteps(gauge.Take()), c.steps);
+    }
+
+    SCOPED_TRACE("mirror");
+    gauge.Take();
+    Job job = Docs();
+    const std::shared_future<BackupOutcome> mirrored = BackupEngine::Get().CreateMirrorBackup(job);
+    WaitForEngine();
+    ASSERT_EQ(mirrored.get().status, OperationStatus::Successful);
+    // The walk takes four files, and the copy writes the four.
+    EXPECT_EQ(GaugeSteps(gauge.Take()), (std::vector<int>{4, 4}));
+}

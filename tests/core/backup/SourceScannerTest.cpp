@@ -24,6 +24,7 @@ class RecordingScanner final : public SourceScanner {
 public:
     using SourceScanner::SourceScanner;
     void ReadAhead(unsigned threads = 0, std::size_t items = 0) { ReadFoldersAhead(threads, items); }
+    void ShowBar(int expected) { ShowProgress(expected); }
     std::vector<std::string> accepted;  // relative paths, walk order
     std::vector<int64_t> sizes;
     std::vector<std::string> folders;  // every folder found, walk order
@@ -153,10 +154,14 @@ TEST_F(SourceScannerTest, SizeExcludedFilesAreNotCountedOtherExclusionsAre)
     job.ExcludeFilesLessThanFilter = 1;
     job.ExcludedFileFilter = ".tmp";
     RecordingScanner scanner(job, *GetScanRoots(job));
+    scanner.ShowBar(3);  // the sources' count, made without the filters
     scanner.Scan();
     EXPECT_EQ(scanner.accepted, std::vector<std::string>{"kept.txt"});
     EXPECT_EQ(scanner.GetExaminedCount(), 2);  // big.tmp and kept.txt; "small" fell to the size filter
-    EXPECT_EQ(RunLog::Get().Copy(RunKind::Backup, "Scan").Progress, 2);
+    // The bar counts the files taken, and ends full.
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Scan");
+    EXPECT_EQ(lists.Progress, 1);
+    EXPECT_EQ(lists.Range, 1);
 }
 
 TEST_F(SourceScannerTest, ExcludedFoldersMatchWholeComponentsAndAreNotEntered)

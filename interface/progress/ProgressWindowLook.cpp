@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <wx/dataview.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/graphics.h>
 #include <wx/sizer.h>
@@ -14,6 +13,7 @@
 #include <wx/window.h>
 
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/DrawnMark.h"
 #include "interface/art/SchemeColours.h"
 
 ScreenPlacement PrimaryScreenPlacement()
@@ -58,54 +58,39 @@ enum class Mark { Step, Passed, Running };
 
 wxBitmap DrawMark(Mark mark, int side)
 {
-    wxBitmap bitmap(side, side, 32);
-    bitmap.UseAlpha();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxTRANSPARENT_BRUSH);
-        dc.Clear();
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        if (gc) {
-            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-            // Transparent to start with: the memory context of an alpha bitmap clears to black.
-            gc->SetCompositionMode(wxCOMPOSITION_SOURCE);
-            gc->SetBrush(wxBrush(wxColour(0, 0, 0, 0)));
-            gc->DrawRectangle(0, 0, side, side);
-            gc->SetCompositionMode(wxCOMPOSITION_OVER);
-            const double unit = side / 16.0;
-            gc->SetPen(*wxTRANSPARENT_PEN);
-            switch (mark) {
-            case Mark::Step:
-                gc->SetBrush(wxBrush(wxColour(136, 138, 133)));
-                gc->DrawEllipse(4 * unit, 5 * unit, 6 * unit, 6 * unit);
-                break;
-            case Mark::Passed: {
-                gc->SetBrush(wxBrush(wxColour(78, 154, 6)));
-                gc->DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
-                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, 2 * unit).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
-                wxGraphicsPath tick = gc->CreatePath();
-                tick.MoveToPoint(3.8 * unit, 8.3 * unit);
-                tick.AddLineToPoint(6.1 * unit, 10.6 * unit);
-                tick.AddLineToPoint(10.3 * unit, 5.7 * unit);
-                gc->StrokePath(tick);
-                break;
-            }
-            case Mark::Running: {
-                gc->SetBrush(wxBrush(wxColour(52, 101, 164)));
-                gc->DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
-                gc->SetBrush(*wxWHITE_BRUSH);
-                wxGraphicsPath play = gc->CreatePath();
-                play.MoveToPoint(5.2 * unit, 5 * unit);
-                play.AddLineToPoint(10 * unit, 8 * unit);
-                play.AddLineToPoint(5.2 * unit, 11 * unit);
-                play.CloseSubpath();
-                gc->FillPath(play);
-                break;
-            }
-            }
+    return DrawnMark(side, [mark, side](wxGraphicsContext& gc) {
+        const double unit = side / 16.0;
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        switch (mark) {
+        case Mark::Step:
+            gc.SetBrush(wxBrush(wxColour(136, 138, 133)));
+            gc.DrawEllipse(4 * unit, 5 * unit, 6 * unit, 6 * unit);
+            break;
+        case Mark::Passed: {
+            gc.SetBrush(wxBrush(wxColour(78, 154, 6)));
+            gc.DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
+            gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(*wxWHITE, 2 * unit).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
+            wxGraphicsPath tick = gc.CreatePath();
+            tick.MoveToPoint(3.8 * unit, 8.3 * unit);
+            tick.AddLineToPoint(6.1 * unit, 10.6 * unit);
+            tick.AddLineToPoint(10.3 * unit, 5.7 * unit);
+            gc.StrokePath(tick);
+            break;
         }
-    }
-    return bitmap;
+        case Mark::Running: {
+            gc.SetBrush(wxBrush(wxColour(52, 101, 164)));
+            gc.DrawEllipse(0.5 * unit, 1.5 * unit, 13 * unit, 13 * unit);
+            gc.SetBrush(*wxWHITE_BRUSH);
+            wxGraphicsPath play = gc.CreatePath();
+            play.MoveToPoint(5.2 * unit, 5 * unit);
+            play.AddLineToPoint(10 * unit, 8 * unit);
+            play.AddLineToPoint(5.2 * unit, 11 * unit);
+            play.CloseSubpath();
+            gc.FillPath(play);
+            break;
+        }
+        }
+    });
 }
 
 wxBitmapBundle MarkBundle(Mark mark)
@@ -133,28 +118,16 @@ namespace {
 // dark grey, drawn at `side` pixels.
 wxBitmap DrawPowerSign(int side)
 {
-    wxBitmap bitmap(side, side, 32);
-    bitmap.UseAlpha();
-    {
-        wxMemoryDC dc(bitmap);
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        if (gc) {
-            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-            gc->SetCompositionMode(wxCOMPOSITION_SOURCE);
-            gc->SetBrush(wxBrush(wxColour(0, 0, 0, 0)));
-            gc->DrawRectangle(0, 0, side, side);
-            gc->SetCompositionMode(wxCOMPOSITION_OVER);
-            const double unit = side / 32.0;
-            gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(wxColour(85, 87, 83), 3 * unit).Cap(wxCAP_ROUND)));
-            gc->SetBrush(*wxTRANSPARENT_BRUSH);
-            wxGraphicsPath ring = gc->CreatePath();
-            const double pi = 3.14159265358979;
-            ring.AddArc(16 * unit, 17 * unit, 11 * unit, -pi / 2 + 0.6, 3 * pi / 2 - 0.6, true);
-            gc->StrokePath(ring);
-            gc->StrokeLine(16 * unit, 3.5 * unit, 16 * unit, 15 * unit);
-        }
-    }
-    return bitmap;
+    return DrawnMark(side, [side](wxGraphicsContext& gc) {
+        const double unit = side / 32.0;
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(85, 87, 83), 3 * unit).Cap(wxCAP_ROUND)));
+        gc.SetBrush(*wxTRANSPARENT_BRUSH);
+        wxGraphicsPath ring = gc.CreatePath();
+        const double pi = 3.14159265358979;
+        ring.AddArc(16 * unit, 17 * unit, 11 * unit, -pi / 2 + 0.6, 3 * pi / 2 - 0.6, true);
+        gc.StrokePath(ring);
+        gc.StrokeLine(16 * unit, 3.5 * unit, 16 * unit, 15 * unit);
+    });
 }
 
 }  // namespace

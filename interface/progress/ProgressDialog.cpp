@@ -315,6 +315,7 @@ void ProgressDialog::BeginHideCountdown()
         return;
     MarkFinished(true);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    m_TimeText->SetLabel(m_Countdown.Remaining());  // not the run's time under the new label
     // The run's rows are all in: the window grows to show them without scrolling.
     ShowAllRows(m_LineList, kMostShownRows);
     RefitRunWindow(this);

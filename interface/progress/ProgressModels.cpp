@@ -14,6 +14,8 @@ void HideCountdown::Reset()
     m_Opacity = 255;
 }
 
+wxString HideCountdown::Remaining() const { return ShownCountdown(m_Seconds); }
+
 HideCountdown::Step HideCountdown::Tick(bool fade)
 {
     Step step;

@@ -27,6 +27,8 @@ public:
 
     void Reset();
     Step Tick(bool fade);
+    // The time left as the next tick shows it, for the moment the countdown begins.
+    wxString Remaining() const;
     int Opacity() const { return m_Opacity; }
 
 private:

@@ -334,6 +334,7 @@ void TestDialog::TestWindow::BeginHideCountdown()
     if (m_Dialog.m_ElapsedTimer.IsRunning())
         return;  // the job's next test runs in the window
     m_Dialog.m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    m_Dialog.m_TimeText->SetLabel(m_Dialog.m_Countdown.Remaining());  // not the test's time under the new label
     // The test's rows are all in: the window grows to show them without scrolling.
     ShowAllRows(m_Dialog.m_LineList, kMostShownRows);
     RefitRunWindow(&m_Dialog);

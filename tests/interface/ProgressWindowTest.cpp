@@ -833,6 +833,8 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
     ExpectLastRowWhole(dialog->GetLineList());
     EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
+    // From the start the time under it is the countdown's, in the countdown's own form.
+    EXPECT_TRUE(dialog->GetTimeText() == "1:00" || dialog->GetTimeText() == "0:59") << dialog->GetTimeText();
     EXPECT_TRUE(dialog->IsFinished());
     // Nothing is left to cancel: the button now closes the window.
     EXPECT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");

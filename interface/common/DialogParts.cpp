@@ -318,7 +318,6 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     first->SetName(firstName);
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->Add(first, 0, wxALL, parent->FromDIP(5));
-    first->SetDefault();  // drawn as the suggested action, as the editors' Save and Next
     return row;
 }
 

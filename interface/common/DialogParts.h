@@ -109,8 +109,8 @@ wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
 // Two flat buttons, named, at the end of a row of their own in the desktop's order: the
-// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save),
-// which is the window's default button.
+// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save).
+// Neither is the window's default button: Enter in the editors' fields saves nothing.
 wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
                        wxButton*& second, const char* secondText, const char* secondName);
 // `content` inside the desktop's 12 px window border, for a window whose controls keep

@@ -16,7 +16,6 @@
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingsFileParser.h"
-#include "interface/common/DialogParts.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/ManageSourcesDialog.h"
@@ -34,13 +33,6 @@ namespace {
 std::string ReadJobFile(const wxString& path)
 {
     return ReadFile(ToFsPath(path));
-}
-
-// Whether the window's button `name` is drawn as its suggested action, as the editors' Save.
-bool Suggested(wxWindow* dialog, const char* name)
-{
-    auto* button = dynamic_cast<DialogParts::BorderlessButton*>(Find<wxWindow>(dialog, name));
-    return button && button->IsSuggested();
 }
 
 void Tool(wxWindow* dialog, int id)
@@ -142,8 +134,6 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
                                          EXPECT_EQ(oldFolder, folders->GetString(0));
                                          // The window shows its buttons whole.
                                          EXPECT_TRUE(Find<wxWindow>(sources, "CloseButton")->IsShownOnScreen());
-                                         EXPECT_TRUE(Suggested(sources, "SaveButton"));
-                                         EXPECT_FALSE(Suggested(sources, "CloseButton"));
                                          EXPECT_GE(sources->GetSize().x, sources->ConvertDialogToPixels(wxSize(300, 0)).x);
                                          // Delete needs a picked row, Delete all a list with rows.
                                          const auto offered = [sources](const char* tools, int id) {
@@ -219,8 +209,6 @@ TEST_F(JobEditorSatellitesTest, ActionsEditedInTheActionEditorAreSaved)
                                         EXPECT_EQ("Pre backup action", Find<wxWindow>(action, "HeadingText")->GetLabel());
                                         EXPECT_TRUE(Find<wxRadioButton>(action, "CommandRadio")->GetValue());
                                         EXPECT_FALSE(Find<wxChoice>(action, "JobChoice")->IsEnabled());
-                                        EXPECT_TRUE(Suggested(action, "SaveButton"));
-                                        EXPECT_FALSE(Suggested(action, "CancelButton"));
                                         Click(action, "SaveButton");
                                         EXPECT_TRUE(action->IsModal()) << "an empty command is refused";
                                         gui::Settle();

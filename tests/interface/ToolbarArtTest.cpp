@@ -484,11 +484,24 @@ TEST(ToolbarArtTest, TheBackupToolsShowTheirNames)
     // A toolbar too narrow for every tool with its name shows the pictures alone, every one
     // of them, and the names again once there is room.
     const wxSize before = frame->GetSize();
-    frame->SetSize(frame->FromDIP(wxSize(820, 900)));
-    gui::Settle();
-    gui::PumpFor(300ms);
     wxAuiToolBarItem* first = toolbar->FindToolByIndex(0);
     ASSERT_NE(first, nullptr);
+    // Narrowed step by step to the first width where the names go (it depends on the fonts and
+    // panes the earlier tests left); the toolbar lays itself out again once its frame has its size.
+    const auto allFit = [toolbar] {
+        for (size_t index = 0; index < toolbar->GetToolCount(); ++index)
+            if (!toolbar->GetToolFitsByIndex(static_cast<int>(index)))
+                return false;
+        return true;
+    };
+    for (int width = before.x; width > frame->FromDIP(500); width -= frame->FromDIP(40)) {
+        frame->SetSize(wxSize(width, before.y));
+        gui::Settle();
+        gui::PumpFor(100ms);
+        if (art->GetToolSize(dc, toolbar, *first) == first->GetBitmap().GetSize())
+            break;
+    }
+    gui::PumpUntil(allFit, 5s);
     EXPECT_EQ(art->GetToolSize(dc, toolbar, *first), first->GetBitmap().GetSize()) << toolbar->GetClientSize().x;
     for (size_t index = 0; index < toolbar->GetToolCount(); ++index)
         EXPECT_TRUE(toolbar->GetToolFitsByIndex(static_cast<int>(index))) << index << " left out without names";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <wx/string.h>
 
@@ -45,6 +46,47 @@ public:
     static EngineServices& Get() { return Service<EngineServices>::Get(); }
     // Installs the engines' implementation for the program's lifetime; null puts back the default.
     static void Install(EngineServices* services) { Service<EngineServices>::Slot().store(services); }
+};
+
+// Passes every call on to an `Inner`, so that a layer of the engines overrides only the calls
+// it handles itself.
+template <class Inner>
+class ForwardingEngineServices : public EngineServices {
+public:
+    void CreateFullBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Inner.CreateFullBackup(job, std::move(run));
+    }
+    void CreateDifferentialBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Inner.CreateDifferentialBackup(job, std::move(run));
+    }
+    void CreateIncrementalBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Inner.CreateIncrementalBackup(job, std::move(run));
+    }
+    void CreateMirrorBackup(const Job& job, std::shared_ptr<Run> run) override
+    {
+        m_Inner.CreateMirrorBackup(job, std::move(run));
+    }
+    void PerformBackupTest(const Job& job) override { m_Inner.PerformBackupTest(job); }
+    void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override
+    {
+        m_Inner.UploadBackup(job, backupFile, jobTitle);
+    }
+    void LoadBackupsAsync() override { m_Inner.LoadBackupsAsync(); }
+    void LoadBackupTestsAsync() override { m_Inner.LoadBackupTestsAsync(); }
+    void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override
+    {
+        m_Inner.DeleteBackupTestRecord(job, backupFile);
+    }
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) override
+    {
+        return m_Inner.MoveBackupFolderRecords(job, oldFolder, newFolder);
+    }
+
+protected:
+    Inner m_Inner;
 };
 
 // Starts `type` on the job: 0 full, 1 differential, 2 incremental, 5 mirror backup,

@@ -69,11 +69,16 @@ def main():
     if result.returncode != 0:
         sys.stdout.write(result.stdout)
         return result.returncode
+    # A member of a thin archive is traced by its own path.
     taken = {}
+    traced_objects = []
     for line in result.stdout.splitlines():
-        match = re.fullmatch(r"(.+\.a)\((.+)\)", line.strip())
+        line = line.strip()
+        match = re.fullmatch(r"(.+\.a)\((.+)\)", line)
         if match:
             taken.setdefault(os.path.realpath(match.group(1)), set()).add(match.group(2))
+        elif line.endswith(".o"):
+            traced_objects.append(line)
 
     inputs = []
     seen = set()
@@ -87,6 +92,13 @@ def main():
         if arg.endswith(".a"):
             inputs.extend(archive_members(path, taken.get(path, set())))
         elif has_lto(path):
+            inputs.append(path)
+    for obj in traced_objects:
+        path = os.path.realpath(obj)
+        if path in seen or not path.startswith(binary_dir + os.sep) or not os.path.isfile(path):
+            continue
+        seen.add(path)
+        if has_lto(path):
             inputs.append(path)
     if not inputs:
         return 0

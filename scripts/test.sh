@@ -12,6 +12,14 @@ jobs="${HARBELL_JOBS:-$(nproc)}"
 # leave a core idle much of their time.
 test_jobs="${HARBELL_TEST_JOBS:-$((jobs + 1))}"
 "$root/scripts/deps.sh"
+if [ "${CI:-}" = true ]; then
+  # A machine of its own, used once: a compiler cache would only hold a third copy of
+  # every object.
+  export CCACHE_DISABLE=1
+fi
+mkdir -p "$build" "$asan_build"
+echo "Free space: $(df -h --output=avail "$build" | tail -1 | tr -d ' ') for the builds," \
+     "$(df -h --output=avail "${TMPDIR:-/tmp}" | tail -1 | tr -d ' ') for the tests' files."
 
 run_ctest() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -38,7 +46,13 @@ wait "$asan_pid" || asan_status=$?
 cat "$asan_log"
 if [ "$asan_status" -ne 0 ]; then
   echo "The sanitized build failed (exit status $asan_status)." >&2
+  df -h "$asan_build" "${TMPDIR:-/tmp}" >&2
   exit "$asan_status"
+fi
+if [ "${CI:-}" = true ]; then
+  # Its programs are linked and nothing builds it again: the objects only fill the disk the
+  # tests write on.
+  find "$asan_build" -name '*.o' -delete
 fi
 # Every finding ends the program with a report, leaks at exit included. Allocations the
 # leak checker cannot follow are named where they arise (__lsan_default_suppressions in

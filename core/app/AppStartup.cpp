@@ -17,6 +17,7 @@
 #include "core/app/CommandClient.h"
 #include "core/app/CommandDispatch.h"
 #include "core/app/FactoryUploadWindows.h"
+#include "core/app/ProgramRunWindows.h"
 #include "core/app/Server.h"
 #include "core/app/StartupWindow.h"
 #include "core/app/UpdateChecker.h"
@@ -252,6 +253,7 @@ void InstallEngineServices()
 {
     RemoteEngineServices::Install();
     FactoryUploadWindows::Install();
+    ProgramRunWindows::Install();
     InstallProgramTaskReports();
 }
 

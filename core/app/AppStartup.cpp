@@ -311,7 +311,7 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
     } else if (verb == "/minimize") {
         window.HideMainWindow();
     } else if (verb == "/viewsnapshots") {
-        SnapshotEngine::Get().ViewSnapshots(argument);
+        SnapshotEngine::Get().ViewSnapshots(argument, &SnapshotEngine::MakeRun);
     } else if (verb == "/createbackupjob") {
         BackupEngine::Get().CreateJobFromPath(argument);
     } else if (verb == "/showavailablebackups") {

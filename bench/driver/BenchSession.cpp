@@ -181,6 +181,7 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options), m_
     }
     TaskReports::Install(&m_Reports);
     InterfaceManager::Get().SetWindowFactory(&m_Windows);
+    RunWindowSeam::Install(&m_RunWindows);
     RestorePrompts::Install(&m_Prompts);
     RemoteEngineServices::Install();
     RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
@@ -200,6 +201,7 @@ BenchSession::~BenchSession()
     RunLog::Get().SetListener({});
     EngineServices::Install(nullptr);
     RestorePrompts::Install(nullptr);
+    RunWindowSeam::Install(nullptr);
     InterfaceManager::Get().SetWindowFactory(nullptr);
     TaskReports::Install(nullptr);
     if (m_Options.online)
@@ -332,7 +334,7 @@ BenchReport BenchSession::Backup()
     const SteadyClock::time_point start = SteadyClock::now();
     // Without a parent backup the entry points make a full backup instead, as in the program.
     std::shared_future<BackupOutcome> result;
-    const auto run = std::make_shared<Run>(RunKind::Backup, job->Title);
+    const auto run = WithWindows(std::make_shared<Run>(RunKind::Backup, job->Title));
     if (kind == "full")
         result = engine.CreateFullBackup(*job, run);
     else if (kind == "differential")

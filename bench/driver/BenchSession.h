@@ -95,6 +95,7 @@ private:
     BenchOptions m_Options;
     PdfMailReports m_Reports;
     ConsoleWindowFactory m_Windows;
+    RunLogWindows m_RunWindows;  // the runs' console windows
     ScriptedRestorePrompts m_Prompts;
     Uploads m_Uploads;
     ScopedInstance<UploadObserver> m_UseUploads{m_Uploads};

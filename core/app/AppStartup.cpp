@@ -17,6 +17,7 @@
 #include "core/app/CommandClient.h"
 #include "core/app/CommandDispatch.h"
 #include "core/app/FactoryUploadWindows.h"
+#include "core/app/ProgramRunWindows.h"
 #include "core/app/Server.h"
 #include "core/app/StartupWindow.h"
 #include "core/app/UpdateChecker.h"
@@ -252,6 +253,7 @@ void InstallEngineServices()
 {
     RemoteEngineServices::Install();
     FactoryUploadWindows::Install();
+    ProgramRunWindows::Install();
     InstallProgramTaskReports();
 }
 
@@ -309,7 +311,7 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
     } else if (verb == "/minimize") {
         window.HideMainWindow();
     } else if (verb == "/viewsnapshots") {
-        SnapshotEngine::Get().ViewSnapshots(argument);
+        SnapshotEngine::Get().ViewSnapshots(argument, &SnapshotEngine::MakeRun);
     } else if (verb == "/createbackupjob") {
         BackupEngine::Get().CreateJobFromPath(argument);
     } else if (verb == "/showavailablebackups") {

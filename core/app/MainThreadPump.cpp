@@ -20,7 +20,7 @@ namespace {
 
 class EnginePumpActions final : public PumpEngines {
 public:
-    void ViewSnapshots(const wxString& path) override { SnapshotEngine::Get().ViewSnapshots(path); }
+    void ViewSnapshots(const wxString& path) override { SnapshotEngine::Get().ViewSnapshots(path, &SnapshotEngine::MakeRun); }
     void ServeInterfaceQueues() override { InterfaceManager::Get().ServeQueues(); }
     void ShowAvailableBackups(const wxString& path) override { BackupEngine::Get().ShowAvailableBackups(path); }
     void CreateJobFromPath(const wxString& path) override { BackupEngine::Get().CreateJobFromPath(path); }

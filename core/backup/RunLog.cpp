@@ -203,7 +203,6 @@ void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
 {
     if (!run)
         return;
-    ShowWhenStarted(run);
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs[{static_cast<int>(run->Kind()), jobTitle}] = run;
 }

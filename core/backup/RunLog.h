@@ -13,6 +13,7 @@
 #include "core/common/TextLines.h"
 #include "core/jobs/Run.h"
 #include "core/jobs/RunEnd.h"
+#include "core/jobs/RunWindowSeam.h"
 
 class Job;
 class RunProgressWindow;
@@ -38,6 +39,7 @@ public:
     // `window` follows `run`: the listener it gives, or one that hands each report to the
     // window's own calls on the GUI thread. GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
+    // What the program's RunWindowSeam does for a backup, a restore or a snapshot restore.
     // When `run`, a backup or a restore, starts (Run::Start), the job's window (RunWindows)
     // opens titled with the run's caption and follows it, and the main window follows it;
     // once the run's log is saved (RunCue::LogSaved) the window joins the finished ones the
@@ -49,8 +51,8 @@ public:
     // gauge pulses now and stops at the run's end, and a backup that succeeded is shown in
     // its job's backup list. Any thread; the window work runs on the GUI thread.
     static void FollowInMainWindow(const std::shared_ptr<Run>& run);
-    // A run its caller made becomes the job's last run of its kind, lists as they are; its
-    // windows open when it starts.
+    // A run its caller made becomes the job's last run of its kind, lists as they are. Its
+    // windows are its maker's to ask for (RunWindowSeam); none open here.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.
     std::shared_ptr<Run> Find(RunKind kind, const wxString& jobTitle);
@@ -120,3 +122,9 @@ void BackupLine(const Job& job, const wxString& text, bool show = true);
 void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind);
 void BackupRange(const Job& job, int range);
 void BackupProgress(const Job& job, int value);
+
+// The windows of the runs whose makers ask for them: RunLog::ShowWhenStarted.
+class RunLogWindows : public RunWindowSeam {
+public:
+    void ShowWhenStarted(const std::shared_ptr<Run>& run) override { RunLog::ShowWhenStarted(run); }
+};

@@ -12,8 +12,8 @@ class TestProgressWindow;
 // The progress windows of backup, restore and backup test runs, made through the
 // WindowFactory registered with InterfaceManager. Each job has at most one window of
 // each kind, kept under the job's title as exact text and reused by the job's next run
-// of that kind. A run's window opens here when the run starts (RunLog::ShowWhenStarted,
-// TestRunLog::ShowWhenStarted) and follows the run; no engine reaches a window.
+// of that kind. A run's window opens here when the run starts, asked for by the run's maker
+// (RunWindowSeam), and follows the run; no engine reaches a window.
 //
 // Threads: the Open operations run on the GUI thread (called elsewhere, they post the
 // work and return null); the others may be called from any thread. One lock guards the

@@ -3,6 +3,7 @@
 #include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Run.h"
+#include "core/jobs/RunWindowSeam.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ EngineServices& Service<EngineServices>::Default()
 
 std::shared_ptr<Run> MakeBackupRun(const Job& job)
 {
-    return std::make_shared<Run>(RunKind::Backup, job.Title);
+    return WithWindows(std::make_shared<Run>(RunKind::Backup, job.Title));
 }
 
 bool StartActivity(ActivityType type, const Job& job)

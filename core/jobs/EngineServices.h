@@ -93,5 +93,6 @@ protected:
 // 3 backup test; Manual and None start nothing. False when nothing was started.
 bool StartActivity(ActivityType type, const Job& job);
 
-// A new backup run of the job, for its maker to hand to the engines.
+// A new backup run of the job with its windows asked for (RunWindowSeam), for its maker to
+// hand to the engines.
 std::shared_ptr<Run> MakeBackupRun(const Job& job);

@@ -27,6 +27,7 @@
 #include "core/crypto/StoredBackupCrypt.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobListView.h"
+#include "core/jobs/RunWindowSeam.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
@@ -307,7 +308,7 @@ void RestoreEngine::SetAfterFirstWriteForTesting(std::function<void(const wxStri
 
 std::shared_ptr<Run> RestoreEngine::MakeRun(const Job& job)
 {
-    return std::make_shared<Run>(RunKind::Restore, job.Title);
+    return WithWindows(std::make_shared<Run>(RunKind::Restore, job.Title));
 }
 
 std::shared_future<RestoreResult> RestoreEngine::RestoreLatestBackup(const Job& job)

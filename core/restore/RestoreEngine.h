@@ -91,7 +91,8 @@ public:
     std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
     std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath,
                                                                std::shared_ptr<Run> run);
-    // A new restore run of the job, for its maker to hand to an entry point.
+    // A new restore run of the job with its windows asked for (RunWindowSeam), for its maker
+    // to hand to an entry point.
     static std::shared_ptr<Run> MakeRun(const Job& job);
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode

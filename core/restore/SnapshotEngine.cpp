@@ -15,6 +15,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/RunWindowSeam.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/restore/SnapshotObserver.h"
 #include "platform/Service.h"
@@ -41,7 +42,17 @@ SnapshotEngine::SnapshotEngine() : m_ThreadFactory(std::make_shared<ThreadFactor
 
 // ---- Entry point
 
+std::shared_ptr<Run> SnapshotEngine::MakeRun(const Job& job)
+{
+    return WithWindows(std::make_shared<Run>(RunKind::Snapshot, job.Title));
+}
+
 void SnapshotEngine::ViewSnapshots(const wxString& filePath)
+{
+    ViewSnapshots(filePath, &SnapshotEngine::MakeRun);
+}
+
+void SnapshotEngine::ViewSnapshots(const wxString& filePath, const RunMaker& makeRun)
 {
     Job job;
     wxString type;
@@ -49,7 +60,7 @@ void SnapshotEngine::ViewSnapshots(const wxString& filePath)
     if (!DetermineJobFromPath(filePath, job, type, archivePath))
         return;
 
-    const SnapshotOperation operation("Snapshot", job);
+    const SnapshotOperation operation("Snapshot", job, makeRun ? makeRun(job) : nullptr);
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         if (std::find(m_Operations.begin(), m_Operations.end(), operation) == m_Operations.end())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,17 @@ public:
     static SnapshotEngine& Get();
     SnapshotEngine();  // a fresh instance for a test; the program uses Get()
 
-    // The entry point for one file path: job, version, operation, worker. GUI thread.
+    // Makes the run of a snapshot restore of `job`, called once the job and the version are
+    // chosen: a run's title is its job's from the start.
+    using RunMaker = std::function<std::shared_ptr<Run>(const Job& job)>;
+    // The entry point for one file path: job, version, then the run from `makeRun`, the
+    // operation and the worker. Nothing chosen: no run is made. GUI thread.
+    void ViewSnapshots(const wxString& filePath, const RunMaker& makeRun);
+    // The same with a run from MakeRun.
     void ViewSnapshots(const wxString& filePath);
+    // A new snapshot run of the job with its windows asked for (RunWindowSeam): the main
+    // window follows it.
+    static std::shared_ptr<Run> MakeRun(const Job& job);
     // Finds the job, asks for the version; true when the user picked one (job, type and
     // archive set). GUI thread (it shows dialogs).
     bool DetermineJobFromPath(const wxString& filePath, Job& job, wxString& type, wxString& archivePath);

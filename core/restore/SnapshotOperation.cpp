@@ -3,16 +3,14 @@
 #include <wx/debug.h>
 #include <wx/intl.h>
 
-#include "core/backup/RunLog.h"
 #include "core/restore/SnapshotObserver.h"
 
 SnapshotOperation::SnapshotOperation() : Operation(wxString(), Job()) {}
 
-SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job)
+SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job, std::shared_ptr<Run> run)
     : Operation(wxString::Format(wxGetTranslation("%s Restore"), name), job),
-      m_Run(std::make_shared<Run>(RunKind::Snapshot, job.Title))
+      m_Run(run ? std::move(run) : std::make_shared<Run>(RunKind::Snapshot, job.Title))
 {
-    RunLog::ShowWhenStarted(m_Run);
     m_Run->Start(m_Name);
 }
 

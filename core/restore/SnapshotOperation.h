@@ -18,8 +18,9 @@ class SnapshotOperation : public Operation {
 public:
     // A blank to assign into: no name, a default job.
     SnapshotOperation();
-    // The operation is named "%s Restore" with `name` ("Snapshot").
-    SnapshotOperation(const wxString& name, const Job& job);
+    // The operation is named "%s Restore" with `name` ("Snapshot"); it reports into `run`, its
+    // maker's (SnapshotEngine::MakeRun), and starts it. Null: a run of its own that nothing shows.
+    SnapshotOperation(const wxString& name, const Job& job, std::shared_ptr<Run> run);
 
     // Status text and the notification "Job: "<title>" <name> <status>. Time taken: <d>.":
     // information when successful, error when failed, warning when canceled.

@@ -1187,7 +1187,7 @@ void HarbellFrame::RestoreFileForSelectedJob()
     dialog.SetDirectory(ChooserFolder(folder));
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath());
+    SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath(), &SnapshotEngine::MakeRun);
 }
 
 void HarbellFrame::SelectAllInCurrentList()

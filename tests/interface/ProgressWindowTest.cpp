@@ -25,6 +25,7 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
@@ -1185,9 +1186,9 @@ TEST(ProgressWindowTest, AJobRenamedWhileItsBackupRunsKeepsItsWindow)
             std::vector<wxString> lines;
         };
         auto heard = std::make_shared<ShownLines>();
-        const auto run = std::make_shared<::Run>(RunKind::Backup, title);
-        run->AddListener(heard);
         Job job = JobManager::Get().GetJob(title);
+        const std::shared_ptr<::Run> run = MakeBackupRun(job);  // its window asked for, as a caller does
+        run->AddListener(heard);
         BackupEngine::Get().CreateFullBackup(job, run);
         ProgressDialog* dialog = FindProgressDialog(title);
         ASSERT_NE(dialog, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/common/Paths.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/jobs/EngineServices.h"
 #include "core/settings/AccountFiles.h"
 #include "tests/core/backup/EngineTestSupport.h"
 #include "tests/core/backup/RecordingBackupObserver.h"
@@ -446,7 +447,7 @@ TEST_F(BackupEngineTest, TheWindowOpensWhenTheRunStartsWithTheCaptionOfTheBackup
             job.BackupLocation.clear();
         }
         const std::vector<std::string> before = m_windows.Captions();
-        auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
+        const std::shared_ptr<::Run> run = MakeBackupRun(job);  // its windows asked for, as a caller does
         if (c.type == ActivityType::Differential)
             engine.CreateDifferentialBackup(job, run);
         else if (c.type == ActivityType::Mirror)

@@ -291,4 +291,6 @@ protected:
     RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
     FreshManagers<ConfigManager, JobManager, RunLog> m_managers;
+    RunLogWindows m_runWindows;  // the program's windows for the runs the tests make
+    ScopedInstance<RunWindowSeam> m_useRunWindows{m_runWindows};
 };

@@ -160,17 +160,26 @@ TEST_F(RunLogTest, TheStatusBarAndTheBackupListFollowTheRunsEnd)
 }
 
 // A run that never starts (one refused before its work) opens no window and leaves the
-// status bar alone; an adopted run its caller made opens the job's window once it starts.
-TEST_F(RunLogTest, OnlyAStartedRunOpensItsWindow)
+// status bar alone; a run its caller made opens the job's window once it starts when its
+// maker asked for it, and none when it did not: adopting a run opens nothing.
+TEST_F(RunLogTest, OnlyAStartedRunItsMakerAskedForOpensItsWindow)
 {
     const std::shared_ptr<::Run> refused = m_log.Begin(RunKind::Backup, "Photos");
-    const auto adopted = std::make_shared<::Run>(RunKind::Backup, "Photos");
-    m_log.Adopt(adopted, "Photos");
+    const auto unasked = std::make_shared<::Run>(RunKind::Backup, "Music");
+    m_log.Adopt(unasked, "Music");
+    const auto asked = std::make_shared<::Run>(RunKind::Backup, "Photos");
+    RunLog::ShowWhenStarted(asked);
+    m_log.Adopt(asked, "Photos");
     gui.RunPending();
     EXPECT_TRUE(factory.backups.empty());
     EXPECT_FALSE(statusBar.pulsing);
 
-    std::thread([&] { adopted->Start("Photos: Full Backup Creation"); }).join();
+    std::thread([&] { unasked->Start("Music: Full Backup Creation"); }).join();
+    gui.RunPending();
+    EXPECT_TRUE(factory.backups.empty());
+    EXPECT_FALSE(statusBar.pulsing);
+
+    std::thread([&] { asked->Start("Photos: Full Backup Creation"); }).join();
     gui.RunPending();
     ASSERT_EQ(factory.backups.size(), 1u);
     EXPECT_EQ(factory.backups[0]->model.title, "Photos: Full Backup Creation");

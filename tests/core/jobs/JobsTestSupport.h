@@ -133,6 +133,7 @@ public:
         // The run a backup was handed: "fresh backup run of <title>" for one its maker made
         // for it (neither started nor ended), else what was wrong with it; empty for other calls.
         std::string Run;
+        const ::Run* Handed = nullptr;  // that run itself
     };
     explicit RecordingEngine(const Clock& clock) : m_clock(clock) {}
 
@@ -178,6 +179,7 @@ private:
     void Record(const std::string& what, const wxString& title, const ::Run* run)
     {
         Record(what, title);
+        Calls.back().Handed = run;
         std::string& shown = Calls.back().Run;
         if (!run)
             shown = "no run";

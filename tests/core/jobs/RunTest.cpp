@@ -10,6 +10,8 @@
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Run.h"
+#include "core/jobs/RunWindowSeam.h"
+#include "tests/core/jobs/JobsTestSupport.h"
 
 namespace {
 
@@ -284,5 +286,61 @@ TEST(RunTest, ABackupRunHandedToNoEngineEndsFailedWithoutStarting)
         EXPECT_FALSE(started);
         EXPECT_EQ(run->Kind(), RunKind::Backup);
         EXPECT_EQ(run->JobTitle(), "Nowhere");
+    }
+}
+
+namespace {
+
+// Notes the runs whose windows are asked for, and whether each had started by then.
+class RecordingRunWindows final : public RunWindowSeam {
+public:
+    void ShowWhenStarted(const std::shared_ptr<::Run>& run) override
+    {
+        asked.push_back(run);
+        startedWhenAsked.push_back(!run->Caption().empty());
+    }
+    std::vector<std::shared_ptr<::Run>> asked;
+    std::vector<bool> startedWhenAsked;
+};
+
+}  // namespace
+
+// The backups StartActivity starts hand the engines the very run whose windows their maker
+// asked for, once and before it started; what makes no run here asks for no window.
+TEST(RunTest, AStartedActivityAsksForTheWindowsOfTheRunItHandsTheEngines)
+{
+    const struct {
+        ActivityType type;
+        const char* entry;  // null: no backup run made
+        bool started;
+    } kCases[] = {
+        {ActivityType::Full, "full", true},
+        {ActivityType::Differential, "differential", true},
+        {ActivityType::Incremental, "incremental", true},
+        {ActivityType::Mirror, "mirror", true},
+        {ActivityType::Test, nullptr, true},
+        {ActivityType::Manual, nullptr, false},
+        {ActivityType::None, nullptr, false},
+    };
+    FakeClock clock(wxDateTime(15, wxDateTime::Dec, 2026, 19, 53, 13));
+    Job job;
+    job.Title = "Photos";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        RecordingRunWindows windows;
+        ScopedInstance<RunWindowSeam> useWindows(windows);
+        RecordingEngine engines(clock);
+        ScopedInstance<EngineServices> useEngines(engines);
+        EXPECT_EQ(StartActivity(c.type, job), c.started);
+        if (!c.entry) {
+            EXPECT_TRUE(windows.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(engines.Calls.size(), 1u);
+        EXPECT_EQ(engines.Calls[0].What, c.entry);
+        EXPECT_EQ(engines.Calls[0].Run, "fresh backup run of Photos");
+        ASSERT_EQ(windows.asked.size(), 1u);
+        EXPECT_EQ(windows.asked[0].get(), engines.Calls[0].Handed);
+        EXPECT_FALSE(windows.startedWhenAsked[0]);
     }
 }

@@ -276,6 +276,8 @@ protected:
     RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
     wxString m_title = "Docs";
+    RunLogWindows m_runWindows;  // the program's windows for the runs the tests make
+    ScopedInstance<RunWindowSeam> m_useRunWindows{m_runWindows};
     FreshManagers<ConfigManager, JobManager, RunLog, TestRunLog> m_managers;
     RecordingTestObserver m_testObserver;
 };

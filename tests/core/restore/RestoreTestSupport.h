@@ -203,6 +203,8 @@ protected:
     ScopedInstance<TaskReports> m_useReports{m_reports};
     ScriptedRestorePrompts m_prompts;
     ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};
+    RunLogWindows m_runWindows;  // the program's windows for the runs the tests make
+    ScopedInstance<RunWindowSeam> m_useRunWindows{m_runWindows};
     Job m_job;
     int m_count = 0;
     FreshManagers<ConfigManager, JobManager, RunLog, RestoreEngine> m_managers;  // before m_listener, which uses RunLog

@@ -332,6 +332,48 @@ TEST_F(SnapshotTest, DamageInTheChainCostsOnlyTheVersionsItTouched)
     EXPECT_EQ(ScratchFolders(), std::set<std::string>());
 }
 
+// The caller's run is made once the job and the version are chosen, under the chosen job's
+// title, and the snapshot reports into it; a chooser declined makes none.
+TEST_F(SnapshotTest, TheCallersRunIsMadeOnceTheJobAndVersionAreChosen)
+{
+    ListJob({"Docs"});
+    const fs::path file = Sources() / "Docs" / "a.txt";
+    WriteFile(file, "first");
+    const wxString full = Backup(ActivityType::Full);
+    ASSERT_FALSE(full.empty());
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a version chosen" : "the chooser declined");
+        ScriptedSnapshotPrompts::Script script;
+        script.snapshot = [chosen](const SnapshotMap& versions) {
+            return chosen ? std::optional<SnapshotEntry>(versions.begin()->second) : std::nullopt;
+        };
+        script.saveLocation = Wx(Out() / "a.txt");
+        m_prompts.SetScript(script);
+        m_observer.Clear();
+        std::vector<std::shared_ptr<::Run>> made;
+        std::vector<bool> askedBeforeChoice;
+        SnapshotEngine::Get().ViewSnapshots(Wx(file), [&](const Job& job) {
+            askedBeforeChoice.push_back(!Asked("choose snapshot Restore Snapshot of: \"" + file.string() + "\""));
+            made.push_back(std::make_shared<::Run>(RunKind::Snapshot, job.Title));
+            return made.back();
+        });
+        SnapshotEngine::Get().GetThreadFactory().WaitForAll();
+        if (!chosen) {
+            EXPECT_TRUE(made.empty());
+            EXPECT_TRUE(m_observer.Finished().empty());
+            continue;
+        }
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(askedBeforeChoice, std::vector<bool>{false}) << "the run was made before the version was chosen";
+        EXPECT_EQ(made[0]->JobTitle(), "Docs");
+        EXPECT_EQ(made[0]->Caption(), "Snapshot Restore");
+        ASSERT_TRUE(made[0]->Outcome());
+        EXPECT_EQ(made[0]->Outcome()->End.Status, OperationStatus::Successful);
+        EXPECT_EQ(Ended().status, OperationStatus::Successful);
+        EXPECT_EQ(ReadFile(Out() / "a.txt"), "first");
+    }
+}
+
 TEST_F(SnapshotTest, JobsAndVersionsOnOffer)
 {
     const fs::path file = Sources() / "Shared" / "report.docx";

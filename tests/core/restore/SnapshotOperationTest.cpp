@@ -4,7 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/backup/RunLog.h"
 #include "core/jobs/Job.h"
+#include "core/restore/SnapshotEngine.h"
 #include "core/restore/SnapshotOperation.h"
 #include "tests/core/foundation/FoundationFakes.h"
 
@@ -12,7 +14,11 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-class SnapshotOperationTest : public UiFixture {};
+class SnapshotOperationTest : public UiFixture {
+protected:
+    RunLogWindows m_runWindows;
+    ScopedInstance<RunWindowSeam> m_useRunWindows{m_runWindows};
+};
 
 }  // namespace
 
@@ -26,7 +32,7 @@ TEST_F(SnapshotOperationTest, TheStatusBarsGaugePulsesUntilTheSnapshotEnds)
          {OperationStatus::Successful, OperationStatus::Failed, OperationStatus::Canceled}) {
         SCOPED_TRACE(static_cast<int>(status));
         statusBar.rec.Clear();
-        SnapshotOperation operation("Snapshot", job);
+        SnapshotOperation operation("Snapshot", job, SnapshotEngine::MakeRun(job));
         gui.RunPending();
         EXPECT_EQ(statusBar.rec.Calls(), (Calls{"PulseGauge"}));
 

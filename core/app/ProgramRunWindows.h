@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/backup/RunLog.h"
+
+// The program's run windows: a backup's or a restore's window (RunLog::ShowWhenStarted),
+// a test's (TestRunLog::ShowWhenStarted), the main window alone for a snapshot restore; an
+// upload's window opens through UploadWindows.
+class ProgramRunWindows final : public RunLogWindows {
+public:
+    void ShowWhenStarted(const std::shared_ptr<Run>& run) override;
+
+    // Installs the process-wide instance (start-up).
+    static void Install();
+};

@@ -124,6 +124,76 @@ PlainLineShaper::~PlainLineShaper()
         pango_glyph_string_free(glyphs);
 }
 
+namespace {
+
+// The line breaking classes of the plain characters: every Latin letter is alphabetic.
+enum BreakClass : unsigned char { AL, NU, SP, IS, QU, SY, HY, BA, OP, CP, CL, EX, PR, PO };
+constexpr BreakClass kAsciiClasses[0x7f - 0x20] = {
+    SP, EX, QU, AL, PR, PO, AL, QU, OP, CP, AL, PR, IS, HY, IS, SY,  // ' ' .. '/'
+    NU, NU, NU, NU, NU, NU, NU, NU, NU, NU, IS, IS, AL, AL, AL, EX,  // '0' .. '?'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL,  // '@' .. 'O'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, OP, PR, CP, AL, AL,  // 'P' .. '_'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL,  // '`' .. 'o'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, OP, BA, CL, AL,      // 'p' .. '~'
+};
+
+}  // namespace
+
+bool PlainLineShaper::FindBreaks(std::string_view text, std::vector<PangoLogAttr>& attrs)
+{
+    thread_local std::vector<BreakClass> classes;
+    thread_local std::vector<unsigned char> numeric;
+    if (text.empty())
+        return false;
+    classes.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(text, at, c);
+        if (length == 0 || !IsPlainCharacter(c))
+            return false;
+        classes.push_back(c < 0x7f ? kAsciiClasses[c - 0x20] : AL);
+        at += length;
+    }
+    const std::size_t count = classes.size();
+    attrs.assign(count + 1, PangoLogAttr{});
+    // Whether the characters up to each one end a number: a digit, then digits, '/' or
+    // punctuation inside a number.
+    numeric.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        numeric[i] = classes[i] == NU || ((classes[i] == SY || classes[i] == IS) && i > 0 && numeric[i - 1]);
+    std::size_t beforeSpaces = count;  // the last character that is not a space, none yet
+    for (std::size_t i = 0; i < count; ++i) {
+        attrs[i].is_white = classes[i] == SP;
+        if (i == 0)
+            continue;
+        const BreakClass a = classes[i - 1];
+        const BreakClass b = classes[i];
+        if (a != SP)
+            beforeSpaces = i - 1;
+        const BreakClass lead = beforeSpaces < count ? classes[beforeSpaces] : SP;
+        bool may = true;
+        if (b == SP || b == CL || b == CP || b == EX || b == IS || b == SY)
+            may = false;  // no break before a space or closing punctuation
+        else if (lead == OP || (lead == QU && b == OP))
+            may = false;  // nor after an opening one, spaces between or not
+        else if (a == SP)
+            may = true;
+        else if (a == QU || b == QU || b == BA || b == HY)
+            may = false;
+        else if ((a == AL && (b == NU || b == PR || b == PO || b == AL)) || (a == NU && b == AL) ||
+                 ((a == PR || a == PO) && b == AL) || (a == IS && b == AL))
+            may = false;
+        else if (((a == PR || a == PO) && (b == NU || ((b == OP || b == HY) && i + 1 < count && classes[i + 1] == NU))) ||
+                 ((a == OP || a == HY) && b == NU) || (numeric[i - 1] && b == NU) ||
+                 ((b == PO || b == PR) && (numeric[i - 1] || ((a == CL || a == CP) && i >= 2 && numeric[i - 2]))))
+            may = false;  // numbers with their signs, separators and units
+        else if (((a == AL || a == NU) && b == OP) || (a == CP && (b == AL || b == NU)))
+            may = false;
+        attrs[i].is_line_break = may;
+    }
+    return true;
+}
+
 bool PlainLineShaper::IsPlain(std::string_view text)
 {
     if (text.empty())
@@ -513,9 +583,11 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
             return m_lines;
         // The breaks are found only for a text that does not fit.
         if (start == 0) {
-            m_attrs.resize(characters + 1);
-            pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
-                                m_attrs.data(), static_cast<int>(m_attrs.size()));
+            if (!FindBreaks(m_text, m_attrs) || m_attrs.size() != characters + 1) {
+                m_attrs.resize(characters + 1);
+                pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
+                                    m_attrs.data(), static_cast<int>(m_attrs.size()));
+            }
         }
         long measured = 0;
         std::size_t found = characters;

@@ -38,6 +38,11 @@ public:
     }
     // True for a non-empty text of plain characters only.
     static bool IsPlain(std::string_view text);
+    // Where a layout may break a plain text, as Pango's analysis of it finds: for each
+    // character (and one past the last), is_line_break when a line may start there and
+    // is_white for a space; the other marks are left clear. False for a text not plain
+    // (or empty).
+    static bool FindBreaks(std::string_view text, std::vector<PangoLogAttr>& attrs);
     // The glyphs of a plain text as one run, valid until the next call. The text is copied.
     PangoGlyphItem* Shape(std::string_view text);
     const std::string& Text() const { return m_text; }

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,63 @@ void ExpectSameRun(const PangoGlyphItem* got, const PangoGlyphItem* wanted)
 // Plain lines too wide for the line break where a layout of that width breaks them, each
 // line with the layout's glyphs, advances, clusters and emptied trailing space; those only a
 // layout can tell (a word broken inside, trailing white space) are left to it.
+// The breaks of a plain text against Pango's own analysis: every text of up to three
+// characters of one of each breaking kind (letters, digits, spaces, quotes, brackets, the
+// punctuation in and around numbers, signs and units), every plain character after and
+// before each of those, and long seeded texts of them; texts with any other character are
+// left to Pango.
+TEST(PlainLineShaperTest, BreaksAreFoundWherePangoFindsThem)
+{
+    PangoLanguage* language = pango_language_from_string("en");
+    auto expectAlike = [language](const std::string& text) {
+        std::vector<PangoLogAttr> found;
+        ASSERT_TRUE(PlainLineShaper::FindBreaks(text, found)) << text;
+        const int characters = g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
+        ASSERT_EQ(found.size(), static_cast<std::size_t>(characters) + 1) << text;
+        std::vector<PangoLogAttr> pango(found.size());
+        pango_get_log_attrs(text.data(), static_cast<int>(text.size()), 0, language, pango.data(),
+                            static_cast<int>(pango.size()));
+        for (int i = 1; i < characters; ++i) {
+            ASSERT_EQ(found[i].is_line_break, pango[i].is_line_break) << "\"" << text << "\" before character " << i;
+            ASSERT_EQ(found[i].is_white, pango[i].is_white) << "\"" << text << "\" at character " << i;
+        }
+    };
+    const std::vector<std::string> kinds = {"a", "Z", "0", "7", " ", ".", ",", ":", ";", "\"", "'", "/", "-",
+                                            "(", ")", "[", "]", "{", "}", "!", "?", "$", "%", "+", "#", "&",
+                                            "*", "@", "<", "=", ">", "\\", "^", "_", "`", "|", "~",
+                                            "\u00e9", "\u0141", "\u017f"};
+    for (const std::string& first : kinds)
+        for (const std::string& second : kinds) {
+            expectAlike(first + second);
+            for (const std::string& third : kinds)
+                expectAlike(first + second + third);
+        }
+    for (char32_t c = 0x20; c <= 0x17f; ++c) {
+        if (!PlainLineShaper::IsPlainCharacter(c))
+            continue;
+        gchar bytes[8] = {};
+        const std::string character(bytes, static_cast<std::size_t>(g_unichar_to_utf8(static_cast<gunichar>(c), bytes)));
+        for (const std::string& other : kinds) {
+            expectAlike(other + character + other);
+            expectAlike(character + other + character);
+        }
+    }
+    std::mt19937 random(68);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int length = 4 + static_cast<int>(random() % 60); length > 0; --length)
+            text += kinds[random() % kinds.size()];
+        expectAlike(text);
+    }
+    expectAlike("File: \"/home/u/target/J/d6/notes.3419.txt\" restored successfully. File integrity verified.");
+    expectAlike("Price: $12.50 (+3.5%), 1/2 ... [note] {x} -5 'quoted' a-b c|d e~f");
+
+    std::vector<PangoLogAttr> attrs;
+    for (const char* other : {"", "tab\there", "Gr\u00fc\u00dfe \u00d7 2", "\u041f\u0440\u0438\u0432\u0435\u0442",
+                              "\u65e5\u672c", "\u05e9\u05dc\u05d5\u05dd", "e\u0301", "line\nbreak", "\xff"})
+        EXPECT_FALSE(PlainLineShaper::FindBreaks(other, attrs)) << other;
+}
+
 TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
 {
     const std::string restored = "File: \"/home/u/target/J/d6/notes.3419.txt\" restored successfully. "

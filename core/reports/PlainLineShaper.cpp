@@ -346,6 +346,13 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     m_text.assign(text);
     const int which = RunOf(m_text);
     Run& run = m_runs[which];
+    // A line that ends as one before is set from that end and a kept start.
+    std::size_t tailJoints[kMostTailJoints];
+    const int tailJointCount = TailJoints(tailJoints);
+    if (ShapeFromTail(which, tailJoints, tailJointCount)) {
+        Output(run, nullptr);
+        return &m_glyphItem;
+    }
     auto& heads = m_heads[which];
     // Joints after the folders of a path, else after the words, from the right: a start
     // that takes in a file's name would seldom come again.
@@ -364,6 +371,7 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
         if (count > 0 && infos[0].cluster == joints[i] &&
             !(hb_glyph_info_get_glyph_flags(&infos[0]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT)) {
+            RememberTails(which, tailJoints, tailJointCount, joints[i]);
             Output(run, &found->second);
             ++m_reused;
             return &m_glyphItem;
@@ -374,6 +382,7 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     for (int i = 0; i < jointCount; ++i)
         if (heads.find(std::string_view(m_text).substr(0, joints[i])) == heads.end())
             Remember(which, joints[i]);
+    RememberTails(which, tailJoints, tailJointCount, 0);
     Output(run, nullptr);
     return &m_glyphItem;
 }
@@ -402,35 +411,56 @@ void PlainLineShaper::RememberTail(int which, std::size_t joint)
         own[i].cluster -= static_cast<unsigned>(joint);
 }
 
-void PlainLineShaper::ShapeForWrap(int which)
+int PlainLineShaper::TailJoints(std::size_t* joints) const
 {
-    Run& run = m_runs[which];
-    auto& tails = m_tails[which];
-    // Word starts from the right; the longest kept end that fits is taken.
-    std::size_t joints[kMostTailJoints];
+    // Word starts and the starts of what follows a '.' (a file's extension), from the right.
     int jointCount = 0;
     for (std::size_t at = m_text.size(); at-- > 1 && jointCount < kMostTailJoints;)
-        if (m_text[at - 1] == ' ' && m_text[at] != ' ')
+        if ((m_text[at - 1] == ' ' || m_text[at - 1] == '.') && m_text[at] != ' ')
             joints[jointCount++] = at;
+    return jointCount;
+}
+
+void PlainLineShaper::RememberTails(int which, const std::size_t* joints, int jointCount, std::size_t from)
+{
+    for (int i = 0; i < jointCount; ++i)
+        if (joints[i] > from && m_tails[which].find(std::string_view(m_text).substr(joints[i])) == m_tails[which].end())
+            RememberTail(which, joints[i]);
+}
+
+void PlainLineShaper::ShapeForWrap(int which)
+{
+    std::size_t joints[kMostTailJoints];
+    const int jointCount = TailJoints(joints);
+    if (ShapeFromTail(which, joints, jointCount))
+        return;
+    ShapeRange(m_runs[which], 0, m_text.size());
+    RememberTails(which, joints, jointCount, 0);
+}
+
+bool PlainLineShaper::ShapeFromTail(int which, const std::size_t* joints, int jointCount)
+{
+    auto& tails = m_tails[which];
+    // The longest kept end that fits is taken.
     for (int i = jointCount; i-- > 0;) {
         const std::size_t joint = joints[i];
         const auto found = tails.find(std::string_view(m_text).substr(joint));
         if (found == tails.end())
             continue;
         if (!found->second.glyphs)
-            break;
+            return false;
         // The start with the end's first character: that character's glyph tells whether the
         // start's side of the joint is safe, and is dropped with what follows.
         char32_t first = 0;
         const std::size_t firstLength = Utf8SequenceAt(m_text, joint, first);
         if (firstLength == 0)
-            break;
+            return false;
         ShapeStartForWrap(which, joint + firstLength);
         const int glyph = GlyphAt(joint);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
         if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
-            break;
+            return false;
         hb_buffer_set_length(m_buffer, static_cast<unsigned>(glyph));
         unsigned tailCount = 0;
         hb_buffer_get_glyph_infos(found->second.glyphs, &tailCount);
@@ -438,16 +468,13 @@ void PlainLineShaper::ShapeForWrap(int which)
         unsigned total = 0;
         hb_glyph_info_t* all = hb_buffer_get_glyph_infos(m_buffer, &total);
         if (total != static_cast<unsigned>(glyph) + tailCount)
-            break;
+            return false;
         for (unsigned g = static_cast<unsigned>(glyph); g < total; ++g)
             all[g].cluster += static_cast<unsigned>(joint);
         ++m_tailsReused;
-        return;
+        return true;
     }
-    ShapeRange(run, 0, m_text.size());
-    for (int i = 0; i < jointCount; ++i)
-        if (tails.find(std::string_view(m_text).substr(joints[i])) == tails.end())
-            RememberTail(which, joints[i]);
+    return false;
 }
 
 void PlainLineShaper::RememberWrapHead(int which, std::size_t joint)

@@ -55,8 +55,8 @@ struct FontCase {
 };
 
 // Ligatures, kerning pairs on either side of the joints, lines without letters, joints at
-// the ends, more joints than are tried, runs of lines that start alike, and Latin letters
-// beyond ASCII.
+// the ends, more joints than are tried, runs of lines that start or end alike, and Latin
+// letters beyond ASCII.
 const std::vector<std::string> kLines = {
     "Adding: /srv/data/ordner-1/Datei-00001.bin",
     "Adding: /srv/data/ordner-1/Datei-00002.bin",
@@ -96,6 +96,12 @@ const std::vector<std::string> kLines = {
     "File: \"d6/budget 2026.3322.txt\" valid.",
     "File: \"d6/log.3206.c\" valid.",
     "File: \"d6/AVATAR 2026.txt\" valid.",
+    "File: \"d6/T.Yo.txt\" valid.",
+    "File: \"d6/AV.Ta.txt\" valid.",
+    "File: \"d6/r.y,.txt\" valid.",
+    "File: \"d6/r.y,.txt\" Valid.",
+    "File: \"d6/F.AV.Te\" To Ta.",
+    "File: \"d6/P.AV.Te\" To Ta.",
     "Adding file to backup: \"d6/r\u00e9sum\u00e9.3394.txt\".",
     "Adding file to backup: \"d6/\u00dcbersicht.3100.txt\".",
     "Adding file to backup: \"d6/donn\u00e9es.3026.c\".",
@@ -189,7 +195,9 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
             }
         }
         if (font.joinsFreely) {
-            EXPECT_GT(shaper.HeadsReused(), kLines.size() / 2) << "lines that start alike reuse their start";
+            EXPECT_GT(shaper.HeadsReused() + shaper.TailsReused(), kLines.size() / 2)
+                << "lines that start or end alike reuse their start or end";
+            EXPECT_GT(shaper.TailsReused(), 0u) << "lines that end alike reuse their end";
         }
         pango_font_description_free(description);
     }

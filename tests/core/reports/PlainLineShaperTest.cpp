@@ -347,6 +347,18 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
         {"one-word-after-another/with/slashes/and-hyphens/only/a-few-spaces here and there", 45, true},
         {"1234 5678 ---- //// .... 1234 5678 ---- //// .... 1234 5678 ---- //// ....", 40, true},
         {"short line", 180, true},
+        {"Price list: $12.50 (+3.5%), 1/2 off [limited] {offer} -5 items 'quoted' a-b c|d e~f, "
+         "10:30-11:45 #7 & @home 3.14/2.71 \"x\" (y) [z] and a few more words",
+         100, true},
+        // Beyond the plain characters a layout breaks and shapes the line.
+        {"Adding: /home/\u0430\u043d\u043d\u0430/\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 "
+         "\u0444\u0430\u0439\u043b\u044b \u0438 \u043f\u0430\u043f\u043a\u0438.txt restored successfully.",
+         60, false},
+        {"Adding: /home/anna/\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb and some words after it", 40, false},
+        {"Adding: /srv/\u05e9\u05dc\u05d5\u05dd/\u0645\u0631\u062d\u0628\u0627.txt restored successfully. "
+         "File integrity verified.",
+         60, false},
+        {"File: \"/home/u/Cafe\u0301 noe\u0308l.txt\" restored successfully. File integrity verified.", 60, false},
         {"Adding: /" + std::string(190, 'x') + "-00012", 180, false},  // a word wider than the line
         {"a few words and then " + std::string(80, 'w'), 60, false},
         {"a line ending in white space that wraps at this width, more than once  ", 40, false},

@@ -124,6 +124,76 @@ PlainLineShaper::~PlainLineShaper()
         pango_glyph_string_free(glyphs);
 }
 
+namespace {
+
+// The line breaking classes of the plain characters: every Latin letter is alphabetic.
+enum BreakClass : unsigned char { AL, NU, SP, IS, QU, SY, HY, BA, OP, CP, CL, EX, PR, PO };
+constexpr BreakClass kAsciiClasses[0x7f - 0x20] = {
+    SP, EX, QU, AL, PR, PO, AL, QU, OP, CP, AL, PR, IS, HY, IS, SY,  // ' ' .. '/'
+    NU, NU, NU, NU, NU, NU, NU, NU, NU, NU, IS, IS, AL, AL, AL, EX,  // '0' .. '?'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL,  // '@' .. 'O'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, OP, PR, CP, AL, AL,  // 'P' .. '_'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL,  // '`' .. 'o'
+    AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, AL, OP, BA, CL, AL,      // 'p' .. '~'
+};
+
+}  // namespace
+
+bool PlainLineShaper::FindBreaks(std::string_view text, std::vector<PangoLogAttr>& attrs)
+{
+    thread_local std::vector<BreakClass> classes;
+    thread_local std::vector<unsigned char> numeric;
+    if (text.empty())
+        return false;
+    classes.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(text, at, c);
+        if (length == 0 || !IsPlainCharacter(c))
+            return false;
+        classes.push_back(c < 0x7f ? kAsciiClasses[c - 0x20] : AL);
+        at += length;
+    }
+    const std::size_t count = classes.size();
+    attrs.assign(count + 1, PangoLogAttr{});
+    // Whether the characters up to each one end a number: a digit, then digits, '/' or
+    // punctuation inside a number.
+    numeric.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        numeric[i] = classes[i] == NU || ((classes[i] == SY || classes[i] == IS) && i > 0 && numeric[i - 1]);
+    std::size_t beforeSpaces = count;  // the last character that is not a space, none yet
+    for (std::size_t i = 0; i < count; ++i) {
+        attrs[i].is_white = classes[i] == SP;
+        if (i == 0)
+            continue;
+        const BreakClass a = classes[i - 1];
+        const BreakClass b = classes[i];
+        if (a != SP)
+            beforeSpaces = i - 1;
+        const BreakClass lead = beforeSpaces < count ? classes[beforeSpaces] : SP;
+        bool may = true;
+        if (b == SP || b == CL || b == CP || b == EX || b == IS || b == SY)
+            may = false;  // no break before a space or closing punctuation
+        else if (lead == OP || (lead == QU && b == OP))
+            may = false;  // nor after an opening one, spaces between or not
+        else if (a == SP)
+            may = true;
+        else if (a == QU || b == QU || b == BA || b == HY)
+            may = false;
+        else if ((a == AL && (b == NU || b == PR || b == PO || b == AL)) || (a == NU && b == AL) ||
+                 ((a == PR || a == PO) && b == AL) || (a == IS && b == AL))
+            may = false;
+        else if (((a == PR || a == PO) && (b == NU || ((b == OP || b == HY) && i + 1 < count && classes[i + 1] == NU))) ||
+                 ((a == OP || a == HY) && b == NU) || (numeric[i - 1] && b == NU) ||
+                 ((b == PO || b == PR) && (numeric[i - 1] || ((a == CL || a == CP) && i >= 2 && numeric[i - 2]))))
+            may = false;  // numbers with their signs, separators and units
+        else if (((a == AL || a == NU) && b == OP) || (a == CP && (b == AL || b == NU)))
+            may = false;
+        attrs[i].is_line_break = may;
+    }
+    return true;
+}
+
 bool PlainLineShaper::IsPlain(std::string_view text)
 {
     if (text.empty())
@@ -276,6 +346,13 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     m_text.assign(text);
     const int which = RunOf(m_text);
     Run& run = m_runs[which];
+    // A line that ends as one before is set from that end and a kept start.
+    std::size_t tailJoints[kMostTailJoints];
+    const int tailJointCount = TailJoints(tailJoints);
+    if (ShapeFromTail(which, tailJoints, tailJointCount)) {
+        Output(run, nullptr);
+        return &m_glyphItem;
+    }
     auto& heads = m_heads[which];
     // Joints after the folders of a path, else after the words, from the right: a start
     // that takes in a file's name would seldom come again.
@@ -294,6 +371,7 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
         if (count > 0 && infos[0].cluster == joints[i] &&
             !(hb_glyph_info_get_glyph_flags(&infos[0]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT)) {
+            RememberTails(which, tailJoints, tailJointCount, joints[i]);
             Output(run, &found->second);
             ++m_reused;
             return &m_glyphItem;
@@ -304,6 +382,7 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     for (int i = 0; i < jointCount; ++i)
         if (heads.find(std::string_view(m_text).substr(0, joints[i])) == heads.end())
             Remember(which, joints[i]);
+    RememberTails(which, tailJoints, tailJointCount, 0);
     Output(run, nullptr);
     return &m_glyphItem;
 }
@@ -332,35 +411,56 @@ void PlainLineShaper::RememberTail(int which, std::size_t joint)
         own[i].cluster -= static_cast<unsigned>(joint);
 }
 
-void PlainLineShaper::ShapeForWrap(int which)
+int PlainLineShaper::TailJoints(std::size_t* joints) const
 {
-    Run& run = m_runs[which];
-    auto& tails = m_tails[which];
-    // Word starts from the right; the longest kept end that fits is taken.
-    std::size_t joints[kMostTailJoints];
+    // Word starts and the starts of what follows a '.' (a file's extension), from the right.
     int jointCount = 0;
     for (std::size_t at = m_text.size(); at-- > 1 && jointCount < kMostTailJoints;)
-        if (m_text[at - 1] == ' ' && m_text[at] != ' ')
+        if ((m_text[at - 1] == ' ' || m_text[at - 1] == '.') && m_text[at] != ' ')
             joints[jointCount++] = at;
+    return jointCount;
+}
+
+void PlainLineShaper::RememberTails(int which, const std::size_t* joints, int jointCount, std::size_t from)
+{
+    for (int i = 0; i < jointCount; ++i)
+        if (joints[i] > from && m_tails[which].find(std::string_view(m_text).substr(joints[i])) == m_tails[which].end())
+            RememberTail(which, joints[i]);
+}
+
+void PlainLineShaper::ShapeForWrap(int which)
+{
+    std::size_t joints[kMostTailJoints];
+    const int jointCount = TailJoints(joints);
+    if (ShapeFromTail(which, joints, jointCount))
+        return;
+    ShapeRange(m_runs[which], 0, m_text.size());
+    RememberTails(which, joints, jointCount, 0);
+}
+
+bool PlainLineShaper::ShapeFromTail(int which, const std::size_t* joints, int jointCount)
+{
+    auto& tails = m_tails[which];
+    // The longest kept end that fits is taken.
     for (int i = jointCount; i-- > 0;) {
         const std::size_t joint = joints[i];
         const auto found = tails.find(std::string_view(m_text).substr(joint));
         if (found == tails.end())
             continue;
         if (!found->second.glyphs)
-            break;
+            return false;
         // The start with the end's first character: that character's glyph tells whether the
         // start's side of the joint is safe, and is dropped with what follows.
         char32_t first = 0;
         const std::size_t firstLength = Utf8SequenceAt(m_text, joint, first);
         if (firstLength == 0)
-            break;
+            return false;
         ShapeStartForWrap(which, joint + firstLength);
         const int glyph = GlyphAt(joint);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
         if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
-            break;
+            return false;
         hb_buffer_set_length(m_buffer, static_cast<unsigned>(glyph));
         unsigned tailCount = 0;
         hb_buffer_get_glyph_infos(found->second.glyphs, &tailCount);
@@ -368,16 +468,13 @@ void PlainLineShaper::ShapeForWrap(int which)
         unsigned total = 0;
         hb_glyph_info_t* all = hb_buffer_get_glyph_infos(m_buffer, &total);
         if (total != static_cast<unsigned>(glyph) + tailCount)
-            break;
+            return false;
         for (unsigned g = static_cast<unsigned>(glyph); g < total; ++g)
             all[g].cluster += static_cast<unsigned>(joint);
         ++m_tailsReused;
-        return;
+        return true;
     }
-    ShapeRange(run, 0, m_text.size());
-    for (int i = 0; i < jointCount; ++i)
-        if (tails.find(std::string_view(m_text).substr(joints[i])) == tails.end())
-            RememberTail(which, joints[i]);
+    return false;
 }
 
 void PlainLineShaper::RememberWrapHead(int which, std::size_t joint)
@@ -513,9 +610,11 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
             return m_lines;
         // The breaks are found only for a text that does not fit.
         if (start == 0) {
-            m_attrs.resize(characters + 1);
-            pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
-                                m_attrs.data(), static_cast<int>(m_attrs.size()));
+            if (!FindBreaks(m_text, m_attrs) || m_attrs.size() != characters + 1) {
+                m_attrs.resize(characters + 1);
+                pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
+                                    m_attrs.data(), static_cast<int>(m_attrs.size()));
+            }
         }
         long measured = 0;
         std::size_t found = characters;

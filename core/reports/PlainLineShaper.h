@@ -17,8 +17,8 @@
 // The shaped start of a line up to one of its last folders (or words, in a line without a
 // '/') is kept and reused for later lines that start alike, where HarfBuzz marks the joint
 // safe on both sides (no lookup of the font reaches across it). Likewise the shaped end of a
-// wrapped line from one of its words on, and its shaped start up to one of its last folders
-// (or words), are kept and reused for later lines that end or start alike.
+// line from one of its words (or what follows a '.') on, and its shaped start up to one of its
+// last folders (or words), are kept and reused for later lines that end or start alike.
 //
 // Made for one Pango context and font description, on the thread that uses the context.
 class PlainLineShaper {
@@ -38,6 +38,11 @@ public:
     }
     // True for a non-empty text of plain characters only.
     static bool IsPlain(std::string_view text);
+    // Where a layout may break a plain text, as Pango's analysis of it finds: for each
+    // character (and one past the last), is_line_break when a line may start there and
+    // is_white for a space; the other marks are left clear. False for a text not plain
+    // (or empty).
+    static bool FindBreaks(std::string_view text, std::vector<PangoLogAttr>& attrs);
     // The glyphs of a plain text as one run, valid until the next call. The text is copied.
     PangoGlyphItem* Shape(std::string_view text);
     const std::string& Text() const { return m_text; }
@@ -100,6 +105,14 @@ private:
     void ShapeRange(Run& run, std::size_t start, std::size_t length);
     // Shapes m_text whole into m_buffer for a wrap, from a kept end when one fits.
     void ShapeForWrap(int which);
+    // Where m_text's ends may be kept from, from the right; their count.
+    int TailJoints(std::size_t* joints) const;
+    // Shapes m_text whole into m_buffer from the longest kept end that fits; false when none
+    // fits or a joint is unsafe (m_buffer is then to be shaped again).
+    bool ShapeFromTail(int which, const std::size_t* joints, int jointCount);
+    // Keeps the ends from the joints after `from` not kept yet, m_buffer holding m_text
+    // shaped from `from` on.
+    void RememberTails(int which, const std::size_t* joints, int jointCount, std::size_t from);
     // Shapes m_text's first `end` bytes into m_buffer for a wrap, from a kept start when one
     // fits; without one, keeps the starts up to its last joints.
     void ShapeStartForWrap(int which, std::size_t end);

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ struct FontCase {
 };
 
 // Ligatures, kerning pairs on either side of the joints, lines without letters, joints at
-// the ends, more joints than are tried, runs of lines that start alike, and Latin letters
-// beyond ASCII.
+// the ends, more joints than are tried, runs of lines that start or end alike, and Latin
+// letters beyond ASCII.
 const std::vector<std::string> kLines = {
     "Adding: /srv/data/ordner-1/Datei-00001.bin",
     "Adding: /srv/data/ordner-1/Datei-00002.bin",
@@ -95,6 +96,12 @@ const std::vector<std::string> kLines = {
     "File: \"d6/budget 2026.3322.txt\" valid.",
     "File: \"d6/log.3206.c\" valid.",
     "File: \"d6/AVATAR 2026.txt\" valid.",
+    "File: \"d6/T.Yo.txt\" valid.",
+    "File: \"d6/AV.Ta.txt\" valid.",
+    "File: \"d6/r.y,.txt\" valid.",
+    "File: \"d6/r.y,.txt\" Valid.",
+    "File: \"d6/F.AV.Te\" To Ta.",
+    "File: \"d6/P.AV.Te\" To Ta.",
     "Adding file to backup: \"d6/r\u00e9sum\u00e9.3394.txt\".",
     "Adding file to backup: \"d6/\u00dcbersicht.3100.txt\".",
     "Adding file to backup: \"d6/donn\u00e9es.3026.c\".",
@@ -188,7 +195,9 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
             }
         }
         if (font.joinsFreely) {
-            EXPECT_GT(shaper.HeadsReused(), kLines.size() / 2) << "lines that start alike reuse their start";
+            EXPECT_GT(shaper.HeadsReused() + shaper.TailsReused(), kLines.size() / 2)
+                << "lines that start or end alike reuse their start or end";
+            EXPECT_GT(shaper.TailsReused(), 0u) << "lines that end alike reuse their end";
         }
         pango_font_description_free(description);
     }
@@ -257,6 +266,63 @@ void ExpectSameRun(const PangoGlyphItem* got, const PangoGlyphItem* wanted)
 // Plain lines too wide for the line break where a layout of that width breaks them, each
 // line with the layout's glyphs, advances, clusters and emptied trailing space; those only a
 // layout can tell (a word broken inside, trailing white space) are left to it.
+// The breaks of a plain text against Pango's own analysis: every text of up to three
+// characters of one of each breaking kind (letters, digits, spaces, quotes, brackets, the
+// punctuation in and around numbers, signs and units), every plain character after and
+// before each of those, and long seeded texts of them; texts with any other character are
+// left to Pango.
+TEST(PlainLineShaperTest, BreaksAreFoundWherePangoFindsThem)
+{
+    PangoLanguage* language = pango_language_from_string("en");
+    auto expectAlike = [language](const std::string& text) {
+        std::vector<PangoLogAttr> found;
+        ASSERT_TRUE(PlainLineShaper::FindBreaks(text, found)) << text;
+        const int characters = g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
+        ASSERT_EQ(found.size(), static_cast<std::size_t>(characters) + 1) << text;
+        std::vector<PangoLogAttr> pango(found.size());
+        pango_get_log_attrs(text.data(), static_cast<int>(text.size()), 0, language, pango.data(),
+                            static_cast<int>(pango.size()));
+        for (int i = 1; i < characters; ++i) {
+            ASSERT_EQ(found[i].is_line_break, pango[i].is_line_break) << "\"" << text << "\" before character " << i;
+            ASSERT_EQ(found[i].is_white, pango[i].is_white) << "\"" << text << "\" at character " << i;
+        }
+    };
+    const std::vector<std::string> kinds = {"a", "Z", "0", "7", " ", ".", ",", ":", ";", "\"", "'", "/", "-",
+                                            "(", ")", "[", "]", "{", "}", "!", "?", "$", "%", "+", "#", "&",
+                                            "*", "@", "<", "=", ">", "\\", "^", "_", "`", "|", "~",
+                                            "\u00e9", "\u0141", "\u017f"};
+    for (const std::string& first : kinds)
+        for (const std::string& second : kinds) {
+            expectAlike(first + second);
+            for (const std::string& third : kinds)
+                expectAlike(first + second + third);
+        }
+    for (char32_t c = 0x20; c <= 0x17f; ++c) {
+        if (!PlainLineShaper::IsPlainCharacter(c))
+            continue;
+        gchar bytes[8] = {};
+        const std::string character(bytes, static_cast<std::size_t>(g_unichar_to_utf8(static_cast<gunichar>(c), bytes)));
+        for (const std::string& other : kinds) {
+            expectAlike(other + character + other);
+            expectAlike(character + other + character);
+        }
+    }
+    std::mt19937 random(68);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int length = 4 + static_cast<int>(random() % 60); length > 0; --length)
+            text += kinds[random() % kinds.size()];
+        expectAlike(text);
+    }
+    expectAlike("File: \"/home/u/target/J/d6/notes.3419.txt\" restored successfully. File integrity verified.");
+    expectAlike("Price: $12.50 (+3.5%), 1/2 ... [note] {x} -5 'quoted' a-b c|d e~f");
+
+    std::vector<PangoLogAttr> attrs;
+    for (const char* other : {"", "tab\there", "Gr\u00fc\u00dfe \u00d7 2", "\u041f\u0440\u0438\u0432\u0435\u0442",
+                              "\u65e5\u672c", "\u05e9\u05dc\u05d5\u05dd", "e\u0301", "line\nbreak", "\xff"})
+        EXPECT_FALSE(PlainLineShaper::FindBreaks(other, attrs)) << other;
+}
+
 TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
 {
     const std::string restored = "File: \"/home/u/target/J/d6/notes.3419.txt\" restored successfully. "
@@ -281,6 +347,18 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
         {"one-word-after-another/with/slashes/and-hyphens/only/a-few-spaces here and there", 45, true},
         {"1234 5678 ---- //// .... 1234 5678 ---- //// .... 1234 5678 ---- //// ....", 40, true},
         {"short line", 180, true},
+        {"Price list: $12.50 (+3.5%), 1/2 off [limited] {offer} -5 items 'quoted' a-b c|d e~f, "
+         "10:30-11:45 #7 & @home 3.14/2.71 \"x\" (y) [z] and a few more words",
+         100, true},
+        // Beyond the plain characters a layout breaks and shapes the line.
+        {"Adding: /home/\u0430\u043d\u043d\u0430/\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 "
+         "\u0444\u0430\u0439\u043b\u044b \u0438 \u043f\u0430\u043f\u043a\u0438.txt restored successfully.",
+         60, false},
+        {"Adding: /home/anna/\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb and some words after it", 40, false},
+        {"Adding: /srv/\u05e9\u05dc\u05d5\u05dd/\u0645\u0631\u062d\u0628\u0627.txt restored successfully. "
+         "File integrity verified.",
+         60, false},
+        {"File: \"/home/u/Cafe\u0301 noe\u0308l.txt\" restored successfully. File integrity verified.", 60, false},
         {"Adding: /" + std::string(190, 'x') + "-00012", 180, false},  // a word wider than the line
         {"a few words and then " + std::string(80, 'w'), 60, false},
         {"a line ending in white space that wraps at this width, more than once  ", 40, false},

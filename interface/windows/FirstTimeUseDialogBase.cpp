@@ -99,8 +99,8 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
-        // The greeting and its two lines as one block a third of the way down the page, at
-        // the measure the other pages' texts wrap to: a welcome, not a form with nothing under it.
+        // The greeting and its two lines as one block a third of the way down the page: a
+        // welcome, not a form with nothing under it.
         sizer->AddStretchSpacer(1);
         // The program's picture beside the greeting, which starts at the left edge with the
         // text under it.
@@ -113,14 +113,10 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(greeting, 0, wxALL, border);
         sizer->AddSpacer(2 * border);  // the title stands apart from the section under it
         sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
-        const int measure = FromDIP(520);
         for (const char* line : {wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
                                  wxTRANSLATE("This wizard will help you configure Harbell and set up some default "
-                                             "settings.")}) {
-            wxStaticText* text = Text(welcome, line, 11, false);
-            text->Wrap(measure);
-            sizer->Add(text, 0, wxALL, border);
-        }
+                                             "settings.")})
+            sizer->Add(Text(welcome, line, 11, false), 0, wxALL, border);
         sizer->AddStretchSpacer(2);
     }
 

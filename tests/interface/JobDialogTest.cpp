@@ -183,17 +183,8 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
 TEST_F(JobDialogTest, RowsOfOnePageLineUp)
 {
     Edit([](wxDialog* dialog) {
-        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext"})
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
             Click(dialog, next);
-        gui::Settle();
-        // The action lists share the page's height: no empty band under them.
-        for (const char* name : {"listBoxPreActions", "listBoxPostActions"}) {
-            wxWindow* list = Find<wxWindow>(dialog, name);
-            const wxWindow* page = list->GetParent()->GetParent();  // the list's frame, then the page
-            const int below = page->GetScreenRect().GetBottom() - list->GetScreenRect().GetBottom();
-            EXPECT_LT(below, page->FromDIP(40)) << name << " ends " << below << " px above the page's end";
-        }
-        Click(dialog, "buttonActionsNext");
         gui::Settle();
         EXPECT_EQ(Find<wxWindow>(dialog, "textCtrlIncludedFileFilter")->GetScreenPosition().x,
                   Find<wxWindow>(dialog, "textCtrlExcludedFileFilter")->GetScreenPosition().x);

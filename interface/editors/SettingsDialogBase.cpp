@@ -448,7 +448,7 @@ void SettingsDialogBase::BuildSecurityPage()
     form->Add(classRow, 0, wxALIGN_CENTER_VERTICAL);
     // What each short caption holds, under the boxes in the quiet face of the other hints:
     // "A-z" takes in both cases, so it is not read as the upper-case twin of "a-z".
-    m_ClassesHint = Text(page, wxGetTranslation("A-z: A to Z and a to z, a-z: a to z only, 0-9: digits, !%@#: symbols."),
+    m_ClassesHint = Text(page, wxGetTranslation("A-z: A to Z and a to z; a-z: a to z only; 0-9: digits; !%@#: symbols."),
                          UiFont(10));
     m_ClassesHint->SetName("ClassesHint");
     form->AddSpacer(0);

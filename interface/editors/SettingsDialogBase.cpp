@@ -343,6 +343,8 @@ void SettingsDialogBase::BuildInterfacePage()
     group->Add(grid, 0, wxALL, gap);
     // The three choices start at one place, and are one width.
     SameWidth({schemeLabel, languageLabel});
+    // Room between the longest language's name and the list's arrow, which would touch it.
+    m_Language->SetMinSize(wxSize(m_Language->GetEffectiveMinSize().x + FromDIP(12), -1));
     SameWidth({m_ColorScheme, m_Accent, m_Language});
 }
 

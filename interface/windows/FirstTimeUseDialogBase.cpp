@@ -227,6 +227,8 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
+        // Room between the longest language's name and the list's arrow, which would touch it.
+        m_pLanguageChoice->SetMinSize(wxSize(m_pLanguageChoice->GetBestSize().x + FromDIP(12), -1));
         // Headings and form rows in one grid: the labels start where the headings do, the
         // language list under the colour scheme's, and the two colour lists are one width.
         int listWidth = 0;

@@ -51,6 +51,13 @@ run backup --job "Documents" --source "$demo/documents" --dest "$demo/dest" --ki
 run backup --job "Music" --source "$demo/music" --dest "$demo/dest" --kind full
 mv "$demo/music" "$demo/music-moved"
 "$bench" backup --job "Music" --data "$data" --kind incremental >/dev/null || true
+# What each job holds, as its user ticks it in the editor: 0 Images, 1 Audio, 3 Documents.
+kind() {
+  find "$data" -name "$1.harbelljob" -exec sed -i "s|<JobDataType option=\"[0-9]*\"/>|<JobDataType option=\"$2\"/>|" {} +
+}
+kind "Family Photos" 0
+kind "Documents" 3
+kind "Music" 1
 
 # The language's system locale (dates, month and day names, the toolkit's own buttons):
 # compiled into the build folder when the system lacks it.

@@ -142,6 +142,7 @@ JobDialog::JobDialog(wxWindow* parent)
     scheduleNote->SetFont(UiFont(11));
     // First, in the page's own type: it is said of all three events below.
     m_panelEvents->GetSizer()->Insert(0, scheduleNote, 0, wxALL, 5);
+    m_panelEvents->GetSizer()->InsertSpacer(1, FromDIP(8));  // set apart from the first event's heading
     m_panelEvents->Layout();
     m_SchedulesHint = std::make_unique<EmptyListHintKeeper>(
         m_dvListCtrlSchedules, wxGetTranslation("No schedules yet. Add one to back up this job at set times."),

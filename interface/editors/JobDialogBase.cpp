@@ -40,6 +40,15 @@ namespace {
 
 constexpr int kSectionGap = 10;  // above a section heading that follows boxes
 constexpr int kDescriptionLines = 4;  // the description's field: a line or two, and room
+constexpr int kEntryTextInset = 8;    // inside the frame's own pixel
+
+// The editor's text inset from its frame as far as an entry's text from its border (the
+// theme's entry padding), so a description lines up with the title above it.
+void AlignEditorText(wxStyledTextCtrl* editor)
+{
+    editor->SetMarginLeft(editor->FromDIP(kEntryTextInset));
+    editor->SetMarginRight(editor->FromDIP(kEntryTextInset));
+}
 
 // A check box with a note under it, where its own text starts: the note reads as the
 // box's, and the section's heading stands alone as every other heading does.
@@ -242,6 +251,7 @@ void JobDialogBase::BuildBasics()
     // or two, and the job's type follows right below it.
     wxWindow* description = FramedEditor(w, wxDefaultSize, m_stcDescription);
     m_stcDescription->SetMinSize(wxSize(-1, kDescriptionLines * m_stcDescription->TextHeight(0)));
+    AlignEditorText(m_stcDescription);
     content->Add(description, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
@@ -350,8 +360,13 @@ void JobDialogBase::BuildActivities()
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
-    // Why the box is greyed, shown by the logic while it is.
-    m_StartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
+    // Why the box is greyed, shown by the logic while it is; it names the settings' box in
+    // its own words, so the user finds it there.
+    m_StartupHint = new wxStaticText(e, wxID_ANY,
+                                     wxString::Format(T("Available once \"%s\" is ticked in Settings, on the "
+                                                        "General page."),
+                                                      T("Launch Harbell minimized on start up.")));
+    m_StartupHint->SetFont(UiFont(11));
     m_StartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_StartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
@@ -409,7 +424,7 @@ void JobDialogBase::BuildActions()
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
         (*list)->SetFont(UiFont(11));
-        (*list)->SetMinSize(wxSize(-1, w->FromDIP(150)));
+        (*list)->SetMinSize(wxSize(-1, w->FromDIP(120)));
         row->Add(*list, 1, wxALL | wxEXPAND, 5);
         // Drawn as the schedules' and the exclusions' tools: one style for a list's commands.
         auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -422,14 +437,14 @@ void JobDialogBase::BuildActions()
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
-    // A job has an action or two: the lists are some rows high, not the page's whole height.
+    // The lists share the page's height: the room below them would otherwise stay empty.
     box(wxTRANSLATE("Pre backup actions"), wxTRANSLATE("Performed before a backup is created."),
         &m_staticTextPreActions, &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction,
         &m_buttonEditPreAction, &m_buttonDeletePreAction);
     box(wxTRANSLATE("Post backup actions"), wxTRANSLATE("Performed after a backup is created."),
         &m_staticTextPostActions, &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction,
         &m_buttonEditPostAction, &m_buttonDeletePostAction);
-    content->Add(boxes, 0, wxEXPAND, 5);
+    content->Add(boxes, 1, wxEXPAND, 5);
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
 
@@ -651,8 +666,12 @@ void JobDialogBase::BuildLocations()
                        wxStaticBitmap** logoBitmap, wxButton** select, wxButton** remove, wxStaticText** account) {
         auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
+        // The tile's contents kept off its frame as a field's text is off its border: a
+        // button that runs up to the frame reads as part of it.
+        auto* tile = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(tile, 1, wxALL | wxEXPAND, b->FromDIP(4));
         *nameText = Bold(b, name);
-        sizer->Add(*nameText, 0, wxALL, 5);
+        tile->Add(*nameText, 0, wxALL, 5);
         // The status picture read with its words, which say which account the job uses, across
         // the tile's width; the words are cut there, never widening it.
         auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
@@ -664,11 +683,12 @@ void JobDialogBase::BuildLocations()
         (*account)->SetFont(UiFont(11));
         (*account)->SetMinSize(wxSize(b->FromDIP(20), -1));
         statusRow->Add(*account, 1, wxALIGN_CENTER_VERTICAL, 0);
-        sizer->Add(statusRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+        tile->Add(statusRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
         auto* body = new wxBoxSizer(wxHORIZONTAL);
-        // The service's own mark, as the account windows show it.
-        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, ServiceMark(kind, b->FromDIP(48)));
-        body->Add(*logoBitmap, 0, wxALL, 5);
+        // The service's own mark, as the account windows show it, level with the button it
+        // goes with.
+        *logoBitmap = new wxStaticBitmap(b, wxID_ANY, ServiceMark(kind, b->FromDIP(40)));
+        body->Add(*logoBitmap, 0, wxLEFT | wxRIGHT | wxTOP, 5);
         auto* column = new wxBoxSizer(wxVERTICAL);
         *select = Button(b, "Select Account");
         column->Add(*select, 0, wxALL | wxEXPAND, 5);
@@ -682,7 +702,7 @@ void JobDialogBase::BuildLocations()
         removeRow->Add(0, (*remove)->GetBestSize().y + 5);
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
-        sizer->Add(body, 1, wxEXPAND, 5);
+        tile->Add(body, 1, wxEXPAND, 5);
         grid->Add(sizer, 1, wxEXPAND, 0);
     };
     service("Dropbox", StorageService::Dropbox, &m_staticTextDropbox, &m_staticBitmapDropboxStatus, &m_staticBitmapDropbox,

@@ -97,6 +97,9 @@ wxStaticText* BoldText(wxWindow* parent, const wxString& text)
     return label;
 }
 
+constexpr int kDescriptionLines = 5;  // a description's field: a few words, and room
+constexpr int kEntryTextInset = 8;    // inside the frame's own pixel
+
 wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -245,13 +248,17 @@ void SchedulesDialogBase::BuildBasics()
         dc.SetFont(UiFont(11));
         lineHeight = dc.GetCharHeight() + 2;
     }
-    // Framed like the title's field, and taking the page's remaining height.
-    page->Add(FramedEditor(w, wxSize(-1, 4 * lineHeight), m_pDescriptionText), 1,
-              wxLEFT | wxRIGHT | wxEXPAND, 5);
+    // Framed like the title's field, a few lines high for a few words; its text inset as
+    // far as the title's from its border (the theme's entry padding), so the two line up.
+    wxWindow* description = FramedEditor(w, wxSize(-1, kDescriptionLines * lineHeight), m_pDescriptionText);
+    m_pDescriptionText->SetMinSize(wxSize(-1, kDescriptionLines * lineHeight));
+    m_pDescriptionText->SetMarginLeft(w->FromDIP(kEntryTextInset));
+    m_pDescriptionText->SetMarginRight(w->FromDIP(kEntryTextInset));
+    page->Add(description, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
     auto* descriptionUse = Label(w, "A few words on what this schedule does, for whoever edits the job later.");
     descriptionUse->SetFont(UiFont(10));
     page->Add(descriptionUse, 0, wxALL, 5);
-    page->AddSpacer(5);
+    page->AddStretchSpacer(1);  // the page reads from its top; what is left stays below
     AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
     m_pBasicsPage->SetSizer(page);
 }
@@ -303,6 +310,7 @@ void SchedulesDialogBase::BuildWhat()
     m_pTestGroupLabel = Bold(w, "Test my backups");
     content->Add(m_pTestGroupLabel, 0, wxALL, 5);
     m_pBackupTestCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a backup test"));
+    m_pTestScopeLabel = Label(w, "I want this schedule to test:");
     m_pTestMostRecentCheck = Check(w, wxTRANSLATE("Only the most recent backup"));
     m_pTestAllCheck = Check(w, wxTRANSLATE("All my backups"));
     // The scope under the test's box, from where its text starts, as the mirror's options.
@@ -312,7 +320,7 @@ void SchedulesDialogBase::BuildWhat()
         sizer->Add(row, 0, 0, 0);
         return sizer;
     };
-    group({Row({m_pBackupTestCheck}), indented(Row({Label(w, "I want this schedule to test:")})),
+    group({Row({m_pBackupTestCheck}), indented(Row({m_pTestScopeLabel})),
            indented(Row({m_pTestMostRecentCheck, m_pTestAllCheck}))});
 
     m_pWhatScroll->SetSizer(content);

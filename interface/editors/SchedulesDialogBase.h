@@ -107,6 +107,7 @@ protected:
     wxCheckBox* m_pDifferentialBackupCheck = nullptr;
     wxCheckBox* m_pIncrementalBackupCheck = nullptr;
     wxStaticText* m_pTestGroupLabel = nullptr;
+    wxStaticText* m_pTestScopeLabel = nullptr;
     wxCheckBox* m_pBackupTestCheck = nullptr;
     wxCheckBox* m_pTestMostRecentCheck = nullptr;
     wxCheckBox* m_pTestAllCheck = nullptr;

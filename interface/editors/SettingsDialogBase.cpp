@@ -343,6 +343,8 @@ void SettingsDialogBase::BuildInterfacePage()
     group->Add(grid, 0, wxALL, gap);
     // The three choices start at one place, and are one width.
     SameWidth({schemeLabel, languageLabel});
+    // Room between the longest language's name and the list's arrow, which would touch it.
+    m_Language->SetMinSize(wxSize(m_Language->GetEffectiveMinSize().x + FromDIP(12), -1));
     SameWidth({m_ColorScheme, m_Accent, m_Language});
 }
 
@@ -448,7 +450,7 @@ void SettingsDialogBase::BuildSecurityPage()
     form->Add(classRow, 0, wxALIGN_CENTER_VERTICAL);
     // What each short caption holds, under the boxes in the quiet face of the other hints:
     // "A-z" takes in both cases, so it is not read as the upper-case twin of "a-z".
-    m_ClassesHint = Text(page, wxGetTranslation("A-z: all letters, a-z: lower-case letters, 0-9: digits, !%@#: symbols."),
+    m_ClassesHint = Text(page, wxGetTranslation("A-z: A to Z and a to z; a-z: a to z only; 0-9: digits; !%@#: symbols."),
                          UiFont(10));
     m_ClassesHint->SetName("ClassesHint");
     form->AddSpacer(0);

@@ -99,6 +99,9 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
+        // The greeting and its two lines as one block a third of the way down the page: a
+        // welcome, not a form with nothing under it.
+        sizer->AddStretchSpacer(1);
         // The program's picture beside the greeting, which starts at the left edge with the
         // text under it.
         auto* greeting = new wxBoxSizer(wxHORIZONTAL);
@@ -110,13 +113,11 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(greeting, 0, wxALL, border);
         sizer->AddSpacer(2 * border);  // the title stands apart from the section under it
         sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
-        sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
-                        11, false),
-                   0, wxALL, border);
-        sizer->Add(
-            Text(welcome, wxTRANSLATE("This wizard will help you configure Harbell and set up some default settings."),
-                 11, false),
-            1, wxALL, border);
+        for (const char* line : {wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
+                                 wxTRANSLATE("This wizard will help you configure Harbell and set up some default "
+                                             "settings.")})
+            sizer->Add(Text(welcome, line, 11, false), 0, wxALL, border);
+        sizer->AddStretchSpacer(2);
     }
 
     wxPanel* updates = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Updates"), "FirstTimeUseNewsletter");
@@ -226,6 +227,8 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
+        // Room between the longest language's name and the list's arrow, which would touch it.
+        m_pLanguageChoice->SetMinSize(wxSize(m_pLanguageChoice->GetBestSize().x + FromDIP(12), -1));
         // Headings and form rows in one grid: the labels start where the headings do, the
         // language list under the colour scheme's, and the two colour lists are one width.
         int listWidth = 0;

@@ -202,6 +202,13 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
         ASSERT_EQ(first->GetParent(), field->GetParent()) << "tiles and field on one page";
         EXPECT_EQ(first->GetPosition().x, field->GetPosition().x);
         EXPECT_EQ(last->GetRect().GetRight(), field->GetRect().GetRight());
+        // Every tile keeps its button off its frame.
+        for (const char* name : {"SelectDropboxAccount", "SelectPCloudAccount", "SelectGoogleDriveAccount",
+                                 "SelectOneDriveAccount", "SelectFtpAccount"}) {
+            wxWindow* button = Find<wxWindow>(dialog, name);
+            const int inset = button->GetParent()->GetClientSize().x - button->GetRect().GetRight();
+            EXPECT_GE(inset, button->FromDIP(8)) << name << " ends " << inset << " px from its tile's frame";
+        }
         Click(dialog, "buttonLocationsCancel");
     });
 }
@@ -774,10 +781,28 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
                 {"IncrementalBackupCheck", &types, "IncrementalBackupCheck"},
                 {"DifferentialBackupCheck", &types, "DifferentialBackupCheck"},
             };
+            // A type's own options are live only while the type is ticked, and keep their ticks.
+            auto expectOptionsFollowTheirType = [editor, &mirrorOptions, &testScopes](const char* after) {
+                const std::pair<const char*, const Group*> owners[] = {{"MirrorBackupCheck", &mirrorOptions},
+                                                                       {"BackupTestCheck", &testScopes}};
+                for (const auto& [type, options] : owners)
+                    for (const char* option : *options)
+                        EXPECT_EQ(Find<wxWindow>(editor, option)->IsEnabled(),
+                                  Find<wxCheckBox>(editor, type)->GetValue())
+                            << option << " after " << after;
+                EXPECT_EQ(Find<wxWindow>(editor, "TestMostRecentCheck")->GetPrevSibling()->IsEnabled(),
+                          Find<wxCheckBox>(editor, "BackupTestCheck")->GetValue())
+                    << "the test scope's label after " << after;
+            };
+            expectOptionsFollowTheirType("opening");
             for (const auto& step : whatClicks) {
                 clickShown(editor, step.click);
                 expectOnly(editor, *step.group, step.ticked, step.click);
+                expectOptionsFollowTheirType(step.click);
             }
+            EXPECT_TRUE(Find<wxCheckBox>(editor, "KeepMultipleVersionsCheck")->GetValue())
+                << "a greyed option keeps its tick";
+            EXPECT_TRUE(Find<wxCheckBox>(editor, "TestAllCheck")->GetValue()) << "a greyed scope keeps its tick";
             EXPECT_TRUE(static_cast<SchedulesDialog*>(editor)->IsBackupTypeChosen());
             Click(editor, "WhatNextButton");
 

@@ -689,13 +689,15 @@ TEST(WindowLayoutTest, JobEditorPagesStartTheirHeadingsAtOnePlace)
             first = x;
         EXPECT_EQ(x, first);
     }
-    // A job has an action or two: the action lists leave the page's spare height unused.
+    // The action lists share the page's height: no empty band under them.
     editor->SelectPage(EditorPage::Actions);
     gui::Settle();
     for (const char* name : {"listBoxPreActions", "listBoxPostActions"}) {
         wxWindow* list = wxWindow::FindWindowByName(name, editor);
         ASSERT_NE(list, nullptr) << name;
-        EXPECT_LE(list->GetSize().y, list->GetParent()->GetParent()->GetClientSize().y / 2) << name;
+        const wxWindow* page = list->GetParent()->GetParent();  // the list's frame, then the page
+        const int below = page->GetScreenRect().GetBottom() - list->GetScreenRect().GetBottom();
+        EXPECT_LT(below, page->FromDIP(40)) << name << " ends " << below << " px above the page's end";
     }
     editor->SelectPage(EditorPage::Activities);
     auto* events = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor));

@@ -1,5 +1,6 @@
 #include "tools/screenshots/EditorShots.h"
 
+#include <cstdlib>
 #include <string>
 
 #include <wx/app.h>
@@ -34,6 +35,13 @@ int InModal(wxDialog* dialog, const std::function<int()>& shots)
     });
     dialog->ShowModal();
     return failures;
+}
+
+// What a user types, in the pictures' interface language (88: German).
+wxString TypedText(const char* english, const char* german)
+{
+    const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE");
+    return language && std::atol(language) == 88 ? wxString::FromUTF8(german) : wxString(english);
 }
 
 }  // namespace
@@ -91,7 +99,7 @@ int SaveJobSetupWindows(HarbellFrame* frame, const Job& shown, const std::filesy
         const char* const pages[] = {"basics", "sources", "destinations"};
         // Each page is left only with its checks passed: a title and type, then a source.
         if (auto* title = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("TitleText", &wizard)))
-            title->SetValue("Holiday Photos");
+            title->SetValue(TypedText("Holiday Photos", "Urlaubsfotos"));
         if (auto* images = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName("ImagesCheck", &wizard)))
             images->SetValue(true);
         SourcesListControls::SetChooser([](wxWindow*, bool) { return wxString("/home/ann/Pictures"); });

@@ -10,8 +10,25 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipThreadPool.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
+
+namespace {
+
+// The information file, the last and only large entry, grows with the number of files and
+// would fill the writer's default pipeline; a block for each thread and two waiting keep
+// every thread busy. A small file counts a few KiB against it, so thousands still fit.
+ZipWriterOptions Pipelined(ZipWriterOptions options)
+{
+    if (options.maxBlocksInFlight == 0) {
+        const unsigned usable = ZipThreadPool::UsableCores();
+        options.maxBlocksInFlight = (options.threads == 0 ? usable : std::min(options.threads, usable)) + 2;
+    }
+    return options;
+}
+
+}  // namespace
 
 ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& archivePath,
                                const wxString& workFolder, const ZipWriterOptions& zipOptions)
@@ -19,7 +36,7 @@ ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool
       m_UseVss(useVss),
       m_ArchivePath(archivePath),
       m_InfoPath(workFolder + kInfoFileName),
-      m_Zip(std::make_unique<ZipWriter>(zipOptions))
+      m_Zip(std::make_unique<ZipWriter>(Pipelined(zipOptions)))
 {
     wxLogNull noToolkitMessages;
     m_OpenStatus = m_Zip->Open(archivePath);

@@ -90,8 +90,11 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
         wxVector<wxVariant> row;
         row.push_back(first);
         // One form for a moment, the lists': with its date, as the history may span days.
-        row.push_back(wxVariant(" " + (notification.When.IsValid() ? FormatDateTime(notification.When)
-                                                                   : ShownStoredTime(notification.Time))));
+        // Blanks either side keep the right-aligned moment off the list's edge.
+        row.push_back(wxVariant(" " +
+                                (notification.When.IsValid() ? FormatDateTime(notification.When)
+                                                             : ShownStoredTime(notification.Time)) +
+                                " "));
         m_List->AppendItem(row);
     }
     m_List->Thaw();

@@ -141,12 +141,8 @@ wxString ShownStoredName(const wxString& path)
     const StoredNameParts parts = PartsOf(path);
     if (!parts.When.IsValid())
         return parts.Title + parts.Extension;
-    wxString time = FormatTime(parts.When);
-    // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
-    if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))
-        time.insert(time.length() - 2, " ");
     const wxString title = parts.Title.empty() ? wxString() : parts.Title + ", ";
-    return title + ShownDate(parts.When) + ", " + time;
+    return title + FormatDateTime(parts.When);
 }
 
 wxString ShownListName(const wxString& path)

@@ -8,9 +8,8 @@
 // its extension, the letter of its backup's kind ("_f", "_d", "_i") or its run's name ("Full
 // Backup Test", in English or in the interface language), its underscores as blanks, and its
 // time stamp (25-12-2026-07-58-17 of an archive, 2026-12-25-07_58_19 of a
-// log) as the interface shows a date and a time to the second, which tells backups made in
-// one minute apart: "Family Photos, 25/12/2026, 07:58:17 AM". A name without such a stamp
-// shows as stored, its folder left out. Any thread.
+// log) as the lists show a moment (FormatDateTime): "Family Photos, 25/12/2026 - 07:58 AM".
+// A name without such a stamp shows as stored, its folder left out. Any thread.
 wxString ShownStoredName(const wxString& path);
 
 // The name a list cell shows of a stored archive, folder or log: its own name on disk, whole

@@ -136,7 +136,7 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
     const wxString list = RecentLogs::GetBackupsFilePath(jobTitle);
     if (list.empty())
         return wxString();
-    return GetFolderOfFile(list) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) + ".pdf";
+    return GetFolderOfFile(list) + TaskLogFileName(jobTitle, operationName, startTime);
 }
 
 wxString BackupOperation::SaveLog(const wxString& summary)

@@ -12,7 +12,15 @@
 
 namespace {
 
+// The hour on the 12-hour clock: midnight and noon are 12.
 int TwelveHour(int hour)
+{
+    return hour % 12 == 0 ? 12 : hour % 12;
+}
+
+// The hour as stored date-times have always written it: midnight is 00, so texts written
+// before keep matching.
+int StoredTwelveHour(int hour)
 {
     return hour < 13 ? hour : hour - 12;
 }
@@ -37,8 +45,10 @@ const char* const kDateForm = wxTRANSLATE("%d/%m/%Y");
 // xgettext:no-c-format
 const char* const kShortTimeForm = wxTRANSLATE("%I:%M %p");
 
+enum class Clock12 { Shown, Stored };
+
 // `form` filled in with the parts of `time`; any other character stays as it is.
-wxString ClockText(const wxDateTime& time, const wxString& form)
+wxString ClockText(const wxDateTime& time, const wxString& form, Clock12 hours = Clock12::Shown)
 {
     const wxDateTime::Tm tm = time.GetTm();
     wxString text;
@@ -52,7 +62,9 @@ wxString ClockText(const wxDateTime& time, const wxString& form)
         case 'm': text += wxString::Format("%02d", tm.mon + 1); break;
         case 'Y': text += wxString::Format("%d", tm.year); break;
         case 'H': text += wxString::Format("%02d", tm.hour); break;
-        case 'I': text += wxString::Format("%02d", TwelveHour(tm.hour)); break;
+        case 'I':
+            text += wxString::Format("%02d", hours == Clock12::Shown ? TwelveHour(tm.hour) : StoredTwelveHour(tm.hour));
+            break;
         case 'M': text += wxString::Format("%02d", tm.min); break;
         case 'S': text += wxString::Format("%02d", tm.sec); break;
         case 'p': text += Meridiem(tm.hour); break;
@@ -107,7 +119,7 @@ wxString FormatTime(const wxDateTime& time)
 
 wxString FormatStoredDateTime(const wxDateTime& time)
 {
-    return ClockText(time, kDateTimeForm);
+    return ClockText(time, kDateTimeForm, Clock12::Stored);
 }
 
 wxString FormatDuration(int32_t seconds)

@@ -14,9 +14,11 @@
 // reentrant and may be called from any thread.
 
 wxString FormatDate(const wxDateTime& time);          // 05/03/2024 (day first)
-wxString FormatDateTime(const wxDateTime& time);      // 05/03/2024 - 01:05 PM (midnight is 00 AM), shown
-wxString FormatTime(const wxDateTime& time);          // 09:04:09PM, shown
-wxString FormatStoredDateTime(const wxDateTime& time);  // 05/03/2024 - 01:05 PM in every language
+wxString FormatDateTime(const wxDateTime& time);      // 05/03/2024 - 01:05 PM (00:07 is 12:07 AM), shown
+wxString FormatTime(const wxDateTime& time);          // 09:04:09PM (00:07:00 is 12:07:00AM), shown
+// 05/03/2024 - 01:05 PM in every language; 00:07 stays 00:07 AM as such texts were always
+// written, so a stored text keeps matching the one made again.
+wxString FormatStoredDateTime(const wxDateTime& time);
 wxString FormatDuration(int32_t seconds);         // 01:02:05; hours are not limited to two digits
 wxString CurrentTimestamp();                      // FormatTimestamp of Clock::Get().Now()
 wxString FormatTimestamp(const wxDateTime& time); // 05-03-2024-14-07-09 (24-hour)

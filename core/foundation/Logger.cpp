@@ -130,7 +130,8 @@ void Logger::AddNotification(NotificationType kind, const wxString& message)
     }
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Notifications.push_back({kind, message, FormatTime(Clock::Get().Now())});
+        const wxDateTime now = Clock::Get().Now();
+        m_Notifications.push_back({kind, message, FormatTime(now), now});
     }
     if (!silent) {
         GuiDispatcher::Get().Run([message, kind] {

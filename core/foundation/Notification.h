@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 // Kinds of notification; the numbers are what the notifications window tells apart.
@@ -17,4 +18,5 @@ struct Notification {
     NotificationType Kind = NotificationType::Success;
     wxString Message;  // never empty in the history
     wxString Time;     // time of day as FormatTime writes it, e.g. 01:00:00PM
+    wxDateTime When;   // the moment it was recorded, which the lists show with its date
 };

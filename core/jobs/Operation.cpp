@@ -25,6 +25,8 @@ constexpr int kIdLength = 10;
 const char* const kNamePatterns[] = {wxTRANSLATE("%s Creation"), wxTRANSLATE("%s Restore")};
 const char* const kActivityNames[] = {wxTRANSLATE("Full Backup"), wxTRANSLATE("Differential Backup"),
                                       wxTRANSLATE("Incremental Backup"), wxTRANSLATE("Mirror Backup")};
+const char* const kTestNames[] = {wxTRANSLATE("Full Backup Test"), wxTRANSLATE("Differential Backup Test"),
+                                  wxTRANSLATE("Incremental Backup Test")};
 const char* const kCompletionTexts[] = {wxTRANSLATE("Completed Successfully"), wxTRANSLATE("Failed"),
                                         wxTRANSLATE("Canceled")};
 const char* const kSummaryPattern = wxTRANSLATE("Job: \"%s\" %s %s. Time taken: %s.");
@@ -225,6 +227,26 @@ wxString Operation::GetCompletionText(OperationStatus status)
 wxString Operation::ShownName(const wxString& stored)
 {
     return ShownComposedText(stored, kNamePatterns, kActivityNames);
+}
+
+wxString Operation::TaskLogFileName(const wxString& jobTitle, const wxString& operationName,
+                                    const wxString& startTime)
+{
+    // A name is composed of a pattern and an activity, each in English or translated.
+    wxString english = operationName;
+    for (const char* pattern : kNamePatterns)
+        for (const char* activity : kActivityNames)
+            for (const wxString& shownPattern : {wxString(pattern), wxGetTranslation(pattern)})
+                for (const wxString& shownActivity : {wxString(activity), wxGetTranslation(activity)})
+                    if (operationName == wxString::Format(shownPattern, shownActivity))
+                        english = wxString::Format(pattern, activity);
+    for (const char* test : kTestNames)
+        if (IsStoredText(operationName, test))
+            english = test;
+    wxString stem = ReplaceSpacesAndColons(jobTitle + "_" + english + "_" + startTime);
+    while (stem.Replace("__", "_") > 0) {
+    }
+    return stem + ".pdf";
 }
 
 wxString Operation::ShownCompletionText(const wxString& stored)

@@ -120,6 +120,12 @@ public:
     // completion text as lists show them: written in English or in the interface language,
     // in the interface language; any other text as stored.
     static wxString ShownName(const wxString& stored);
+    // A run's task-log file name: the job title, the run's name in English whatever the
+    // interface language named the run in ("Full Backup Creation", "Full Backup Test"; any
+    // other name as it is) and the start time, each blank and colon an underscore and no
+    // underscore doubled: "My_Docs_Full_Backup_Creation_2026-12-15-19_53_13.pdf".
+    static wxString TaskLogFileName(const wxString& jobTitle, const wxString& operationName,
+                                    const wxString& startTime);
     static wxString ShownCompletionText(const wxString& stored);
     // A run's summary (GetSummaryText's form) written in English or in the interface
     // language, in the interface language; nothing for any other text.

@@ -5,6 +5,8 @@
 UploadRun::UploadRun(const wxString& service, std::shared_ptr<Run> run, const wxString& file)
     : m_Service(service), m_Run(std::move(run)), m_File(file), m_Future(m_Promise.get_future().share())
 {
+    if (m_Run)
+        m_Run->Start(service, file);  // the caption names the service for the window that follows the run
 }
 
 UploadRun::~UploadRun()

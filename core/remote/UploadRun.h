@@ -17,7 +17,8 @@
 // Threads: any; the first Finish decides the end.
 class UploadRun {
 public:
-    // `run`: the caller's run of kind Upload; its job title is the upload's.
+    // `run`: the caller's run of kind Upload; its job title is the upload's. Starts the run
+    // with the service as its caption and the file as its backup file.
     UploadRun(const wxString& service, std::shared_ptr<Run> run, const wxString& file);
     ~UploadRun();
     UploadRun(const UploadRun&) = delete;

@@ -46,8 +46,7 @@ wxString RestoreOperation::GetTaskLogPath(const wxString& jobTitle, const wxStri
     const wxString recentLogs = RecentLogs::GetBackupsFilePath(jobTitle);
     if (recentLogs.empty())
         return wxString();
-    return GetFolderOfFile(recentLogs) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) +
-           ".pdf";
+    return GetFolderOfFile(recentLogs) + TaskLogFileName(jobTitle, operationName, startTime);
 }
 
 void RestoreOperation::EndOperation(OperationStatus status)

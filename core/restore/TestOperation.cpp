@@ -36,8 +36,7 @@ wxString TestOperation::GetTaskLogPath(const wxString& jobTitle, const wxString&
     const wxString recentLogs = RecentLogs::GetTestsFilePath(jobTitle);
     if (recentLogs.empty())
         return wxString();
-    return GetFolderOfFile(recentLogs) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) +
-           ".pdf";
+    return GetFolderOfFile(recentLogs) + TaskLogFileName(jobTitle, operationName, startTime);
 }
 
 void TestOperation::EndOperation(OperationStatus status)

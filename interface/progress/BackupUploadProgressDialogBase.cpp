@@ -39,26 +39,27 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     m_HeadingText->SetFont(m_HeadingText->GetFont().Bold());
     wxBoxSizer* heading = row();
     heading->Add(m_HeadingText, 0, wxALL, 5);
-    sizer->Hide(heading);  // shown with the ending's status only: empty it would be a blank band
+    sizer->Hide(heading);  // shown once it has a text: empty it would be a blank band
 
-    // The bar across the window; under it what was sent, then the time left with the share
-    // at the bar's end.
-    wxBoxSizer* bar = row();
+    // The bar and its readouts as one group: under the bar what was sent with the share at
+    // the bar's right end, then the time left.
+    auto* group = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(group, 0, wxEXPAND | wxALL, 10);
     m_Gauge = new wxGauge(this, wxID_ANY, 100);
     m_Gauge->SetValue(10);
-    bar->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    group->Add(m_Gauge, 0, wxEXPAND);
 
-    wxBoxSizer* counts = row();
+    auto* counts = new wxBoxSizer(wxHORIZONTAL);
+    group->Add(counts, 0, wxEXPAND | wxTOP, 4);
     m_BytesText = text(wxGetTranslation("100 MB uploaded of 100 MB"));
-    counts->Add(m_BytesText, 0, wxLEFT | wxRIGHT, 5);
-
-    wxBoxSizer* remaining = row();
-    m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
-    remaining->Add(m_RemainingText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
-    remaining->AddStretchSpacer();
+    counts->Add(m_BytesText, 0, wxALIGN_CENTER_VERTICAL);
+    counts->AddStretchSpacer();
     // xgettext:no-c-format (a sample text, not a format)
     m_PercentText = text(wxGetTranslation("100% complete"));
-    remaining->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    counts->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+
+    m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
+    group->Add(m_RemainingText, 0, wxTOP, 2);
 
     wxBoxSizer* button = row();
     button->AddStretchSpacer();

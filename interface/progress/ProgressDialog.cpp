@@ -86,6 +86,14 @@ std::shared_ptr<RunListener> ProgressDialog::Follow(std::shared_ptr<Run> run)
     m_Run = std::move(run);
     m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
                                              [this] { Schedule(); });
+    // The window may come after the run has counted (it opens once the run has started): the
+    // bar and its share start from the counts so far, as the next count would show them.
+    const RunCounts counts = m_Run->Counts();
+    if (counts.Range > 0) {
+        m_Gauge->SetRange(counts.Range);
+        m_Gauge->SetValue(ShownGaugeValue(counts.Value, counts.Range, m_Finished));
+        ShowPercent();
+    }
     return m_Feed;
 }
 

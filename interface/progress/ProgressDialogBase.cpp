@@ -74,6 +74,10 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     details->SetBitmap(wxBitmap(gear));
     details->SetToolTip(wxGetTranslation("Timer and after-completion options"));
     details->SetInitialSize();
+    // The toolkit's size leaves a long label (German) against the button's edge: room for the
+    // picture, the label and the padding either side.
+    const int labelWidth = details->GetTextExtent(details->GetLabelText()).x;
+    details->SetMinSize(wxSize(std::max(details->GetBestSize().x, gear.GetWidth() + labelWidth + FromDIP(24)), -1));
     m_DetailsButton = details;
     headline->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);

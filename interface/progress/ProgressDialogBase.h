@@ -21,6 +21,8 @@ public:
     explicit ProgressDialogBase(wxWindow* parent);
     ~ProgressDialogBase() override;
 
+    wxButton* GetDetailsButton() const { return m_DetailsButton; }
+
 protected:
     virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnViewReport(wxCommandEvent& event) { event.Skip(); }

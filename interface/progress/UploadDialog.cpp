@@ -46,8 +46,15 @@ std::shared_ptr<RunListener> BackupUploadProgressDialog::Follow(std::shared_ptr<
     };
     m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
                                              [] {});
-    // Whose backup goes up, until the ending's status takes its place.
-    m_HeadingText->SetLabelText(wxString::Format(_("Uploading a backup of \"%s\""), m_Run->JobTitle()));
+    // Whose backup goes up and, once the upload has started, where to (the run's caption
+    // names the service), until the ending's status takes its place.
+    const wxString service = m_Run->Caption();
+    if (service.empty()) {
+        m_HeadingText->SetLabelText(wxString::Format(_("Uploading a backup of \"%s\""), m_Run->JobTitle()));
+    } else {
+        m_HeadingText->SetLabelText(wxString::Format(_("Uploading a backup of \"%s\" to %s"), m_Run->JobTitle(), service));
+        wxDialog::SetTitle(wxString::Format(_("%s: Backup Upload - Progress"), service));
+    }
     ShowHeading();
     return m_Feed;
 }

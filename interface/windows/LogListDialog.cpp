@@ -117,6 +117,9 @@ void LogListDialog::ShowDays(const wxDateTime& first, const wxDateTime& last)
 void LogListDialog::ShowRangeText()
 {
     m_RangeField->SetValue(m_Range.Describe());
+    // As wide as its text, so the range stands between its label and the tool that changes it.
+    m_RangeField->SetMinSize(wxSize(m_RangeField->GetTextExtent(m_RangeField->GetValue()).x + FromDIP(24), -1));
+    Layout();
     m_ToolBar->Refresh();
 }
 

@@ -31,15 +31,19 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_TitleLabel = new wxStaticText(this, wxID_ANY, title);
     m_TitleLabel->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));  // the window's heading
     top->Add(m_TitleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    // A frameless read-only field that never takes the focus reads as the range it shows, not as
-    // a field to type in; set against the tool that changes it, in the list's weight, it reads
-    // as that tool's value rather than as a second heading.
+    // The range shown, labelled so it reads as the list's range and not as a second heading:
+    // a frameless read-only field that never takes the focus, in the list's weight, set
+    // against the tool that changes it; it starts as wide as the widest range it shows.
+    m_RangeLabel = new wxStaticText(this, wxID_ANY, _("Period:"));
+    m_RangeLabel->SetFont(UiFont(11));
+    top->Add(m_RangeLabel, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     m_RangeField = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_READONLY | wxTE_RIGHT | wxBORDER_NONE);
+                                  wxTE_READONLY | wxTE_LEFT | wxBORDER_NONE);
     m_RangeField->DisableFocusFromKeyboard();
     m_RangeField->SetFont(UiFont(11));
-    m_RangeField->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(200, -1)).GetWidth(), -1));
-    // A gap before its tool, as between any two controls of a row.
+    const wxString widestRange =
+        ShownDateRange(wxDateTime(28, wxDateTime::Dec, 2026), wxDateTime(28, wxDateTime::Dec, 2027));
+    m_RangeField->SetMinSize(wxSize(m_RangeField->GetTextExtent(widestRange).x + FromDIP(24), -1));
     top->Add(m_RangeField, 0, wxTOP | wxBOTTOM | wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_ToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_TEXT | wxAUI_TB_PLAIN_BACKGROUND);

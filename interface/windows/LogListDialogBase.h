@@ -13,7 +13,7 @@
 
 #include "interface/common/ListParts.h"
 
-// The job history window's layout: the title, the range field and the "Select Date Range"
+// The job history window's layout: the title, the labelled range field and the "Select Date Range"
 // tool over the log list, and "Close". Its four handlers skip by default.
 class LogListDialogBase : public wxDialog {
 public:
@@ -24,6 +24,7 @@ public:
 
     wxDataViewListCtrl* GetList() const { return m_List; }
     wxTextCtrl* GetRangeField() const { return m_RangeField; }
+    wxStaticText* GetRangeLabel() const { return m_RangeLabel; }
     wxAuiToolBar* GetToolBar() const { return m_ToolBar; }
     wxButton* GetCloseButton() const { return m_CloseButton; }
 
@@ -37,6 +38,7 @@ protected:
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
 
     wxStaticText* m_TitleLabel = nullptr;
+    wxStaticText* m_RangeLabel = nullptr;
     wxTextCtrl* m_RangeField = nullptr;
     wxAuiToolBar* m_ToolBar = nullptr;
     wxDataViewListCtrl* m_List = nullptr;

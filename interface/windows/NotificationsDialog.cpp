@@ -89,7 +89,12 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
         first << wxDataViewIconText(ShownNotificationText(notification.Message), icon);
         wxVector<wxVariant> row;
         row.push_back(first);
-        row.push_back(wxVariant(" " + ShownStoredTime(notification.Time)));
+        // One form for a moment, the lists': with its date, as the history may span days.
+        // Blanks either side keep the right-aligned moment off the list's edge.
+        row.push_back(wxVariant(" " +
+                                (notification.When.IsValid() ? FormatDateTime(notification.When)
+                                                             : ShownStoredTime(notification.Time)) +
+                                " "));
         m_List->AppendItem(row);
     }
     m_List->Thaw();

@@ -33,6 +33,7 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/SnapshotPrompts.h"
+#include "core/settings/ConfigManager.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/art/AppFrameBitmaps.h"
@@ -47,6 +48,8 @@
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/windows/LogListDialog.h"
 #include "interface/windows/NotificationsDialog.h"
+#include "platform/Clock.h"
+#include "platform/Service.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -1247,4 +1250,54 @@ TEST(ListColumnsTest, GuttersNarrowBeforeAValueIsCut)
         gui::Settle();
     }
     EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    wxDateTime Now() const override { return m_Now; }
+    void Set(const wxDateTime& now) { m_Now = now; }
+
+private:
+    wxDateTime m_Now;
+};
+
+}  // namespace
+
+// The notifications window shows each moment as the other lists do, with its date, since
+// the history spans days; the hour after midnight is 12 AM.
+TEST(NotificationsWindowTest, EachMomentShowsWithItsDateInTheListsForm)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    FixedClock clock;
+    {
+        // No balloons: they would stand over the windows of the tests that follow.
+        const bool silent = ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false);
+        ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
+        ScopedInstance<Clock> useClock(clock);
+        const struct {
+            int day, hour, minute;
+        } moments[] = {{24, 23, 59}, {25, 0, 7}, {25, 11, 59}, {25, 12, 30}, {25, 13, 5}};
+        for (const auto& m : moments) {
+            clock.Set(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(m.day), wxDateTime::Dec, 2026,
+                                 static_cast<wxDateTime::wxDateTime_t>(m.hour),
+                                 static_cast<wxDateTime::wxDateTime_t>(m.minute), 18));
+            Logger::Get().AddNotification(NotificationType::Success, "Moment " + std::to_string(m.hour));
+        }
+        ConfigManager::Get().SetSetting(SettingKey::SilentMode, silent);
+    }
+    auto* dialog = new NotificationsDialog(gui::Frame());
+    wxDataViewListCtrl* list = dialog->GetList();
+    const char* expected[] = {"24/12/2026 - 11:59 PM", "25/12/2026 - 12:07 AM", "25/12/2026 - 11:59 AM",
+                              "25/12/2026 - 12:30 PM", "25/12/2026 - 01:05 PM"};
+    const unsigned rows = static_cast<unsigned>(list->GetItemCount());
+    ASSERT_GE(rows, std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        wxVariant value;
+        list->GetValue(value, rows - static_cast<unsigned>(std::size(expected)) + static_cast<unsigned>(i), 1);
+        EXPECT_EQ(value.GetString().Strip(wxString::both), expected[i]);
+    }
+    dialog->Destroy();
+    gui::Settle();
 }

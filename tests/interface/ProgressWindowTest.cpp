@@ -495,6 +495,10 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
         run->AddLine("Log Saved.", true);
         dialog->Window().BeginHideCountdown();
         EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
+        // The options button holds its picture and its whole label with room either side.
+        wxButton* options = dialog->GetDetailsButton();
+        EXPECT_GE(options->GetSize().x, options->GetBitmap().GetWidth() +
+                                             options->GetTextExtent(options->GetLabelText()).x + dialog->FromDIP(16));
         EXPECT_TRUE(dialog->IsHiding());
         EXPECT_EQ(dialog->GetHeadline(), c.headline);
         dialog->Destroy();
@@ -724,6 +728,11 @@ TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
 
     run->SetGauge(4, 1);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "25%"; }, 10s)) << dialog->GetPercent();
+    // A window that comes after the run counted shows the share at once, as a backup's does.
+    auto* late = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
+    RunLog::Show(run, &late->Window());
+    EXPECT_EQ(late->GetPercent(), "25%");
+    late->Destroy();
     run->Cue(RunCue::Pulse);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent().empty(); }, 10s)) << dialog->GetPercent();
     run->SetValue(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include <wx/dataview.h>
@@ -325,6 +326,16 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     // It opens on today with today's runs, before any range is chosen.
     EXPECT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
     EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today));
+    // The range reads as the list's: labelled, its text starting right after the label and
+    // whole, and before the tool that changes it.
+    const wxRect label = history->GetRangeLabel()->GetRect();
+    const wxRect field = history->GetRangeField()->GetRect();
+    EXPECT_EQ(history->GetRangeLabel()->GetLabel(), "Period:");
+    EXPECT_GT(field.x, label.GetRight());
+    EXPECT_LE(field.x - label.GetRight(), history->FromDIP(12));
+    EXPECT_LT(std::abs((field.y + field.height / 2) - (label.y + label.height / 2)), history->FromDIP(4));
+    EXPECT_GE(field.width, history->GetRangeField()->GetTextExtent(history->GetRangeField()->GetValue()).x);
+    EXPECT_LT(field.GetRight(), history->GetToolBar()->GetRect().x);
     wxCommandEvent click(wxEVT_TOOL, LogListDialogBase::kDateRangeTool);
     history->GetToolBar()->ProcessWindowEvent(click);
     gui::Settle();

@@ -203,8 +203,9 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     dialog->UpdateStep();
     EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
     EXPECT_EQ(dialog->GetPercentText(), "33% complete");
-    // The heading says whose backup goes up; the bar spans the window, what was sent stands
-    // under it, then the time left with the share at the bar's right end.
+    // The heading says whose backup goes up; the bar and its readouts form one group: what
+    // was sent under the bar from its left edge with the share at its right end, then the
+    // time left on a line of its own.
     EXPECT_EQ(dialog->GetHeadingText(), "Uploading a backup of \"Photos\"");
     const wxRect bar = dialog->GetGauge()->GetRect();
     const auto readout = [dialog](const wxString& label) -> wxRect {
@@ -216,15 +217,19 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     const wxRect percent = readout("33% complete");
     const wxRect bytes = readout("1.0 MB uploaded of 3.0 MB");
     EXPECT_GT(bytes.y, bar.GetBottom());
+    EXPECT_LE(bytes.y - bar.GetBottom(), dialog->FromDIP(8)) << "close under the bar";
     EXPECT_EQ(bytes.x, bar.x) << "under the bar, from its left edge";
+    EXPECT_EQ(percent.GetRight(), bar.GetRight()) << "the share at the bar's right end";
+    EXPECT_GE(percent.GetBottom(), bytes.y);
+    EXPECT_LE(percent.y, bytes.GetBottom()) << "on the line of what was sent";
+    EXPECT_GT(percent.x, bytes.GetRight());
     const wxRect remaining = readout(dialog->GetRemainingText());
     EXPECT_EQ(remaining.x, bytes.x);
-    EXPECT_GT(remaining.y, bytes.GetBottom()) << "the time left on a line of its own";
+    EXPECT_GT(remaining.y, std::max(bytes.GetBottom(), percent.GetBottom())) << "the time left on a line of its own";
     EXPECT_LE(remaining.GetBottom(), dialog->GetButton()->GetRect().y);
-    EXPECT_EQ(percent.GetRight(), bar.GetRight()) << "the share at the bar's right end";
-    EXPECT_GE(percent.GetBottom(), remaining.y);
-    EXPECT_LE(percent.y, remaining.GetBottom());
-    EXPECT_GT(percent.x, remaining.GetRight()) << "apart from the time left";
+    const wxRect heading = readout(dialog->GetHeadingText());
+    EXPECT_LT(heading.GetBottom(), bar.y) << "the heading above the bar";
+    EXPECT_EQ(heading.x, bar.x);
     window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);
@@ -247,6 +252,18 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     EXPECT_EQ(late->GetPercentText(), "100% complete");
     EXPECT_EQ(late->GetBytesText(), "2.0 MB uploaded of 2.0 MB");
     late->Window().Destroy();
+
+    // A started upload's run names its service: the heading and the title say where it goes.
+    auto* started = new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress");
+    const auto toDropbox = std::make_shared<::Run>(RunKind::Upload, "Photos");
+    toDropbox->Start("Dropbox", "/b/_fPhotos_25-12-2026-21-13-18.zip");
+    started->Window().Reset();
+    toDropbox->AddListener(started->Window().Follow(toDropbox));
+    EXPECT_EQ(started->GetHeadingText(), "Uploading a backup of \"Photos\" to Dropbox");
+    EXPECT_EQ(started->GetTitle(), "Dropbox: Backup Upload - Progress");
+    toDropbox->End(OperationStatus::Failed);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !started->IsUpdating(); }, std::chrono::seconds(10)));
+    started->Window().Destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/screenshots/PeripheryShots.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <wx/webview.h>
 
 #include "core/jobs/JobManager.h"
+#include "core/jobs/Run.h"
 #include "core/settings/AccountFiles.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/editors/ColumnSettingsDialog.h"
@@ -230,8 +232,13 @@ int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& o
         editor->Destroy();
     }
 
-    auto* upload = new BackupUploadProgressDialog(frame, "Dropbox: Backup Upload - Progress");
-    upload->SetCounts(3 << 20, 8 << 20);
+    // As an upload opens it: the window follows the upload's run, started for its service.
+    auto* upload = new BackupUploadProgressDialog(frame, wxGetTranslation("Backup Upload - Progress"));
+    const auto uploadRun = std::make_shared<Run>(RunKind::Upload, "Family Photos");
+    uploadRun->Start("Dropbox", "/home/demo/Backups/Harbell/Family Photos/_fFamily Photos_25-12-2026-21-13-18.zip");
+    upload->Window().Reset();
+    uploadRun->AddListener(upload->Window().Follow(uploadRun));
+    uploadRun->SetTransfer(3 << 20, 8 << 20);
     upload->UpdateStep();
     upload->Window().PresentRun(false);  // coloured as the logger opens it
     upload->Move(200, 200);

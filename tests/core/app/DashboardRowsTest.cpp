@@ -121,8 +121,7 @@ TEST(DashboardRowsTest, NotificationsOfOursShowInTheInterfaceLanguage)
         {"%s: Upload of \"%s\" canceled.", "%s: Hochladen von \xE2\x80\x9E%s\xE2\x80\x9C abgebrochen."},
         {"Dropbox: File: \"%s\" uploaded successfully.", "Dropbox: Datei \xE2\x80\x9E%s\xE2\x80\x9C hochgeladen."},
         {"Full backup created: \"%s\".", "Vollsicherung erstellt: \xE2\x80\x9E%s\xE2\x80\x9C."},
-        {"%d/%m/%Y", "%d.%m.%Y"},
-        {"%I:%M:%S%p", "%H:%M:%S"},
+        {"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
     });
     const struct {
         const char* name;
@@ -149,7 +148,7 @@ TEST(DashboardRowsTest, NotificationsOfOursShowInTheInterfaceLanguage)
         {"one part", "Dropbox: File: \"x.zip\" uploaded successfully.",
          "Dropbox: Datei \xE2\x80\x9Ex.zip\xE2\x80\x9C hochgeladen."},
         {"a new archive by its shown name", "Full backup created: \"/tmp/t/dest/Music/_fMusic_25-12-2026-07-54-52.zip\".",
-         "Vollsicherung erstellt: \xE2\x80\x9EMusic, 25.12.2026, 07:54:52\xE2\x80\x9C."},
+         "Vollsicherung erstellt: \xE2\x80\x9EMusic, 25.12.2026, 07:54\xE2\x80\x9C."},
         {"a server's text as stored", "550 Permission denied", "550 Permission denied"},
         {"pattern without its part", "Dropbox: File: \"\" uploaded successfully.",
          "Dropbox: File: \"\" uploaded successfully."},

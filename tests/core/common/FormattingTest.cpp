@@ -39,13 +39,7 @@ TEST(Formatting, DateAndTimeForms)
     } kCases[] = {
         {"date", FormatDate, At(5, wxDateTime::Mar, 2024, 14, 7, 9), "05/03/2024"},
         {"date, two-digit day", FormatDate, At(31, wxDateTime::Dec, 1999, 0, 0, 0), "31/12/1999"},
-        {"date-time midnight is 00 AM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 0, 7, 0), "05/03/2024 - 00:07 AM"},
-        {"date-time noon is 12 PM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 12, 30, 0), "05/03/2024 - 12:30 PM"},
-        {"date-time 13:05 is 01 PM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 13, 5, 0), "05/03/2024 - 01:05 PM"},
-        {"date-time 11:59 is AM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 11, 59, 0), "05/03/2024 - 11:59 AM"},
         {"time, no blank before PM", FormatTime, At(5, wxDateTime::Mar, 2024, 21, 4, 9), "09:04:09PM"},
-        {"time midnight", FormatTime, At(5, wxDateTime::Mar, 2024, 0, 0, 1), "00:00:01AM"},
-        {"time noon", FormatTime, At(5, wxDateTime::Mar, 2024, 12, 0, 0), "12:00:00PM"},
         {"timestamp is 24-hour", FormatTimestamp, At(5, wxDateTime::Mar, 2024, 14, 7, 9), "05-03-2024-14-07-09"},
         {"timestamp pads the year", FormatTimestamp, At(1, wxDateTime::Jan, 999, 0, 0, 0), "01-01-0999-00-00-00"},
     };
@@ -53,6 +47,63 @@ TEST(Formatting, DateAndTimeForms)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.format(c.time), c.expected);
     }
+}
+
+// Every form with a clock, through the hours where a 12-hour clock goes wrong: the hour after
+// midnight is 12 AM where shown, and stays 00 AM in the stored form that texts already on disk
+// were written in; the German catalogue's forms keep the 24-hour clock.
+TEST(Formatting, TwelveHourClockAroundMidnightAndNoon)
+{
+    using F = wxString (*)(const wxDateTime&);
+    const struct {
+        const char* form;
+        F format;
+        const char* expected[5];  // 00:07, 11:59, 12:30, 13:05, 23:59 (seconds 09)
+    } kForms[] = {
+        {"date-time", FormatDateTime,
+         {"05/03/2024 - 12:07 AM", "05/03/2024 - 11:59 AM", "05/03/2024 - 12:30 PM", "05/03/2024 - 01:05 PM",
+          "05/03/2024 - 11:59 PM"}},
+        {"time", FormatTime, {"12:07:09AM", "11:59:09AM", "12:30:09PM", "01:05:09PM", "11:59:09PM"}},
+        {"short time", ShownTime, {"12:07 AM", "11:59 AM", "12:30 PM", "01:05 PM", "11:59 PM"}},
+        {"stored date-time", FormatStoredDateTime,
+         {"05/03/2024 - 00:07 AM", "05/03/2024 - 11:59 AM", "05/03/2024 - 12:30 PM", "05/03/2024 - 01:05 PM",
+          "05/03/2024 - 11:59 PM"}},
+    };
+    const int kHours[5][2] = {{0, 7}, {11, 59}, {12, 30}, {13, 5}, {23, 59}};
+    const auto check = [&](const auto& forms) {
+        for (const auto& form : forms)
+            for (size_t i = 0; i < std::size(kHours); ++i) {
+                SCOPED_TRACE(std::string(form.form) + " " + std::to_string(kHours[i][0]) + ":" + std::to_string(kHours[i][1]));
+                EXPECT_EQ(form.format(At(5, wxDateTime::Mar, 2024, kHours[i][0], kHours[i][1], 9)), form.expected[i]);
+            }
+    };
+    check(kForms);
+
+    ScopedTranslations german(
+        {{"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S"}, {"%I:%M %p", "%H:%M"}});
+    decltype(kForms) kGerman = {
+        {"German date-time", FormatDateTime,
+         {"05.03.2024, 00:07", "05.03.2024, 11:59", "05.03.2024, 12:30", "05.03.2024, 13:05", "05.03.2024, 23:59"}},
+        {"German time", FormatTime, {"00:07:09", "11:59:09", "12:30:09", "13:05:09", "23:59:09"}},
+        {"German short time", ShownTime, {"00:07", "11:59", "12:30", "13:05", "23:59"}},
+        kForms[3],  // stored: one form in every language
+    };
+    check(kGerman);
+}
+
+// Times written before the hour after midnight became 12 AM read as they always did.
+TEST(Formatting, StoredTimesOfEitherMidnightFormRead)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } kCases[] = {
+        {"00:05:09AM", "12:05 AM"}, {"12:05:09AM", "12:05 AM"}, {"11:59:00AM", "11:59 AM"},
+        {"12:30:00PM", "12:30 PM"}, {"01:05:00PM", "01:05 PM"},
+        {"00:05:09", "12:05 AM"},   {"23:59:00", "11:59 PM"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ShownStoredTime(c.stored), c.shown) << c.stored;
 }
 
 // The shown date-times and times take the interface language's clock from its catalogue;
@@ -63,6 +114,7 @@ TEST(Formatting, ShownTimesFollowTheInterfaceLanguage)
     const wxDateTime evening = At(5, wxDateTime::Mar, 2024, 18, 34, 9);
     EXPECT_EQ(FormatDateTime(evening), "05.03.2024, 18:34");
     EXPECT_EQ(FormatDateTime(At(5, wxDateTime::Mar, 2024, 0, 7, 0)), "05.03.2024, 00:07");
+    EXPECT_EQ(FormatStoredDateTime(At(5, wxDateTime::Mar, 2024, 0, 7, 0)), "05/03/2024 - 00:07 AM");
     EXPECT_EQ(FormatTime(evening), "18:34:09 Uhr");
     EXPECT_EQ(FormatStoredDateTime(evening), "05/03/2024 - 06:34 PM");
     EXPECT_EQ(FormatDate(evening), "05/03/2024");
@@ -364,11 +416,11 @@ TEST(Formatting, ShownFormsInEnglish)
         "0", "999", "1,000", "1,234,567",
         "0%", "0.1%", "38%", "83%", "99.9%", "100%", "83", "99.9", "0.1",
         "0.00", "83.33", "62.90", "1,234.50", "-2.50",
-        "24/12/2026", "06:30 PM", "00:05 AM", "24/12/2026 - 06:30 PM", "24/12/2026",
+        "24/12/2026", "06:30 PM", "12:05 AM", "24/12/2026 - 06:30 PM", "24/12/2026",
         "24/11/2026 \xE2\x80\x93 24/12/2026",
         "under 1 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
         "1 h 2 min", "4 days 4 h", "1:75:00",
-        "06:30 PM", "00:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
+        "06:30 PM", "12:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
         "1:00", "0:59", "0:00", "1:00:00",
     }));
 }

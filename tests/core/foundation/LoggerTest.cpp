@@ -95,7 +95,7 @@ TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
         const char* balloon;  // kind and timeout: every balloon closes after 2 seconds
     };
     const Case cases[] = {
-        {NotificationType::Success, "Backup created", 0, 5, 9, "00:05:09AM", false, " | 0 | 2"},
+        {NotificationType::Success, "Backup created", 0, 5, 9, "12:05:09AM", false, " | 0 | 2"},
         {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true, " | 1 | 2"},
         {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true, " | 2 | 2"},
         {NotificationType::CloudUpload, "Uploaded", 23, 59, 59, "11:59:59PM", false, " | 6 | 2"},

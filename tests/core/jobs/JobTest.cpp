@@ -198,7 +198,7 @@ TEST_F(JobTest, PlanningTable)
         {"schedule without a type", [](Job& j) { j.AddBackupSchedule(Active(4, At(2024, 3, 1, 14))); },
          ActivityType::None, "Not Scheduled", JobStatus::Scheduled, false},
         {"test schedule", [](Job& j) { j.AddTestSchedule(ActiveTest(At(2024, 3, 1, 0, 30))); }, ActivityType::Test,
-         "06/03/2024 - 00:30 AM", JobStatus::Scheduled, true},
+         "06/03/2024 - 12:30 AM", JobStatus::Scheduled, true},
         {"disabled schedule is manual", [](Job& j) { auto s = Active(0, At(2024, 3, 1, 14)); s.Enabled = false; j.AddBackupSchedule(s); },
          ActivityType::Manual, "Manual", JobStatus::Manual, true},
         {"title with a separator", [](Job& j) { j.Title = "a/b"; }, ActivityType::Manual, "Manual", JobStatus::Manual,

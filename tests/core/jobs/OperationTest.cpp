@@ -296,3 +296,31 @@ TEST(OperationShownTextTest, RecordsOfEitherLanguageShowInTheInterfaceLanguage)
     for (const auto& [stored, shown] : results)
         EXPECT_EQ(Operation::ShownCompletionText(wxString::FromUTF8(stored)).utf8_string(), shown) << stored;
 }
+
+// A task log's file name holds the run's name in English whichever language named the run,
+// so one job's logs follow one pattern, and never two underscores in a row.
+TEST(OperationShownTextTest, TaskLogFileNamesAreInEnglishWithSingleUnderscores)
+{
+    ScopedTranslations german({{"%s Creation", "Erstellung: %s"},
+                               {"%s Restore", "Wiederherstellung: %s"},
+                               {"Full Backup", "Vollsicherung"},
+                               {"Full Backup Test", "Test der Vollsicherung"}});
+    const struct {
+        const char* title;
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"My Docs", "Full Backup Creation", "My_Docs_Full_Backup_Creation_2026-12-15-19_53_13.pdf"},
+        {"Family Photos", "Erstellung: Full Backup", "Family_Photos_Full_Backup_Creation_2026-12-15-19_53_13.pdf"},
+        {"Family Photos", "Erstellung: Vollsicherung", "Family_Photos_Full_Backup_Creation_2026-12-15-19_53_13.pdf"},
+        {"Music", "Wiederherstellung: Mirror Backup", "Music_Mirror_Backup_Restore_2026-12-15-19_53_13.pdf"},
+        {"Papers", "Test der Vollsicherung", "Papers_Full_Backup_Test_2026-12-15-19_53_13.pdf"},
+        {"Papers", "Differential Backup Test", "Papers_Differential_Backup_Test_2026-12-15-19_53_13.pdf"},
+        {"Papers", "photo.jpg Restore", "Papers_photo.jpg_Restore_2026-12-15-19_53_13.pdf"},  // a snapshot's
+        {"Work: Docs  old ", "Full Backup Creation", "Work_Docs_old_Full_Backup_Creation_2026-12-15-19_53_13.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Operation::TaskLogFileName(c.title, wxString::FromUTF8(c.name), "2026-12-15-19:53:13").utf8_string(),
+                  c.file)
+            << c.name;
+}

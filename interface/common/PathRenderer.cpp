@@ -146,7 +146,12 @@ wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
         fits(named.Left(kLeastTitle) + kEllipsis + time)) {
         if (fits(named + kEllipsis + time))
             return named + kEllipsis + time;
-        return EndInEllipsis(named, dc, width - dc.GetTextExtent(time).x) + time;
+        wxString start = named;
+        while (start.length() > kLeastTitle && !fits(start + kEllipsis + time))
+            start.RemoveLast();
+        while (!start.empty() && (start.Last() == '_' || start.Last() == '-' || start.Last() == ' '))
+            start.RemoveLast();
+        return start + kEllipsis + time;
     }
     if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
         return EndInEllipsis(title, dc, room) + end;

@@ -836,6 +836,9 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
          "Family_Photos_Full_Backup_T" + cut + "2026-12-25-07_58_19.pdf"},
         {log, "2026-12-25-07_58_19.pdf", "Family_Photos_Full_B" + cut + "07_58_19.pdf",
          "Family_Photos_Full_B" + cut + "07_58_19.pdf"},
+        // No separator stands before the ellipsis.
+        {log, "2026-12-25-07_58_19.pdf", "Family_Photos_Full_" + cut + "07_58_19.pdf",
+         "Family_Photos_Full" + cut + "07_58_19.pdf"},
         {"Dr. Who 2.zip", "2.zip", "Dr." + cut + "2.zip", "Dr." + cut + "2.zip"},
         // Too narrow for the start beside the whole stamp: the end that fits, the run's time.
         {archive, "25-12-2026-07-58-17.zip", cut + "26-07-58-17.zip", cut + "26-07-58-17.zip"},

@@ -334,9 +334,10 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    // The widest gutter with which every value shows whole; where none does, the widest with
-    // which the columns read; a narrower one before none.
-    int reads = 0;  // the widest padding with which the columns read
+    // The widest gutter with which every value shows whole; where none does, the narrowest
+    // with which the columns read, so a cut value gets what the gutters give up; a narrower
+    // one before none.
+    int reads = 0;  // the narrowest padding with which the columns read
     for (const int padding : {kCellPadding, (kCellPadding + kTightPadding) / 2}) {
         bool cut = false;
         const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true, &cut);
@@ -344,7 +345,7 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             return false;
         if (roomy == Fitted::Done && !cut)
             return true;
-        if (roomy == Fitted::Done && reads == 0)
+        if (roomy == Fitted::Done)
             reads = padding;
     }
     if (reads > 0)

@@ -1,5 +1,7 @@
 #include "interface/common/PathRenderer.h"
 
+#include <algorithm>
+
 #include <wx/control.h>
 #include <wx/dc.h>
 
@@ -8,6 +10,7 @@
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
+constexpr size_t kLeastTitle = 4;  // letters of a title worth more than the date beside it
 
 // A file name cut so that most of what shows is its end (the extension, a row's number, a
 // time stamp), after a few letters of its start (a job's title): a quarter of the cell, less
@@ -104,6 +107,25 @@ wxString PathRenderer::NameEnd(const wxString& shown)
     return start > 0 ? shown.Mid(start) : shown.Mid(dot);
 }
 
+wxString PathRenderer::TimeEnd(const wxString& shown)
+{
+    const wxString end = NameEnd(shown);
+    // The last three groups of digits before the extension: hours, minutes and seconds.
+    size_t at = end.find('.');
+    if (at == wxString::npos)
+        return end;
+    for (int groups = 0; groups < 3 && at > 0; ++groups) {
+        while (at > 0 && wxIsdigit(end[at - 1]))
+            --at;
+        if (groups < 2) {
+            if (at == 0 || wxIsdigit(end[at - 1]))
+                return end;
+            --at;  // the separator before the group
+        }
+    }
+    return at > 0 && !wxIsdigit(end[at]) ? end : end.Mid(at);
+}
+
 wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
 {
     const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
@@ -112,6 +134,25 @@ wxString PathRenderer::FitName(const wxString& shown, const wxDC& dc, int width)
     const wxString end = NameEnd(shown);
     const wxString title = shown.Left(shown.length() - end.length());
     const int room = width - dc.GetTextExtent(end).x;
+    // The job's title first (kTitleLetters of it), then the whole stamp; where both do not
+    // fit, the title and the time of day. The ellipsis stands for the date at least, and the
+    // separator before it goes with it.
+    wxString named = title;
+    while (!named.empty() && (named.Last() == '_' || named.Last() == '-' || named.Last() == ' '))
+        named.RemoveLast();
+    const wxString time = TimeEnd(shown);
+    const wxString titleStart = named.Left(std::min(named.length(), kTitleLetters));
+    if (!end.empty() && time != end && !fits(titleStart + kEllipsis + end) &&
+        fits(named.Left(kLeastTitle) + kEllipsis + time)) {
+        if (fits(named + kEllipsis + time))
+            return named + kEllipsis + time;
+        wxString start = named;
+        while (start.length() > kLeastTitle && !fits(start + kEllipsis + time))
+            start.RemoveLast();
+        while (!start.empty() && (start.Last() == '_' || start.Last() == '-' || start.Last() == ' '))
+            start.RemoveLast();
+        return start + kEllipsis + time;
+    }
     if (!end.empty() && dc.GetTextExtent(title.Left(kStartLetters) + kEllipsis).x <= room)
         return EndInEllipsis(title, dc, room) + end;
     // Too narrow for its start beside its end: as much of its end as fits, where the time

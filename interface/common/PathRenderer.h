@@ -24,12 +24,17 @@ public:
     // in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
     // What a cell `width` pixels wide shows of the shown name `shown`: whole, or the start of
-    // the name in an ellipsis before its NameEnd; too narrow for that, the ellipsis and as
-    // much of its end as fits.
+    // the name in an ellipsis before its NameEnd where kTitleLetters of its start fit beside
+    // it, else before its TimeEnd; too narrow for that, the ellipsis and as much of its end
+    // as fits.
     static wxString FitName(const wxString& shown, const wxDC& dc, int width);
     // The end a cut shown name keeps: its time stamp and extension, "25-12-2026-07-58-17.zip",
     // "2026-12-25-07_58_19.pdf"; the extension alone where no stamp comes before it.
     static wxString NameEnd(const wxString& shown);
+    // The time of day and extension of NameEnd, its date left out ("07-58-17.zip",
+    // "07_58_19.pdf"): a cell too narrow for the job's title beside the whole NameEnd keeps
+    // these, as the row's date column shows its day. NameEnd itself where it holds no time.
+    static wxString TimeEnd(const wxString& shown);
     // What a box `width` pixels wide shows of `path` where its folders count too: the path
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
     // cut as above when it is too wide by itself.
@@ -38,6 +43,8 @@ public:
     static constexpr int kMargin = 6;
     // What a cut name keeps: its first letters where they fit beside its end.
     static constexpr size_t kStartLetters = 2;
+    // What a cut name keeps of its start before its end gives up its date: its job's title.
+    static constexpr size_t kTitleLetters = 16;
     static constexpr size_t kEndLetters = 8;
     static constexpr size_t kShortEndLetters = 5;
 

@@ -185,10 +185,13 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
 
     SetName("AppFrameBase");
     SetMinClientSize(wxSize(500, 500));
-    // 1068 x 938 at the desktop's scale, widened on a wide screen and kept within its work
+    // 1068 x 938 at the desktop's scale, widened to the work area's width (up to kListsWidth,
+    // where the lists beside a job pane show their values whole) and kept within the work
     // area with a margin, centred on it.
-    const wxSize wanted = FromDIP(wxSize(1068, 938));
+    constexpr int kListsWidth = 1600;
     const wxRect area = DialogParts::ScreenRoom(this);
+    wxSize wanted = FromDIP(wxSize(1068, 938));
+    wanted.x = std::max(wanted.x, std::min(area.width, FromDIP(kListsWidth)));
     const WindowBox box = OpeningBox(wanted.x, wanted.y, {area.x, area.y, area.width, area.height},
                                      FromDIP(kWindowMargin), true);
     SetSize(box.X, box.Y, box.Width, box.Height);

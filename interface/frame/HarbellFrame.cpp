@@ -775,11 +775,12 @@ void HarbellFrame::ShowTestManagerPage()
     m_TestsPageCountText->SetLabel("1");
     m_TestsDateRangeText->SetValue(TestsPage::RangeText());
     FitToRows(m_TestList);  // emptied: its headers share its width again, without scrolling
-    EnablePager(m_TestsPrevButton, m_TestsNextButton, m_TestsCurrentPageText, m_TestsPageCountText, true);
+    EnablePager(m_TestsPrevButton, m_TestsNextButton, m_TestsCurrentPageText, m_TestsPageSeparatorText,
+                m_TestsPageCountText, true);
 }
 
-void HarbellFrame::EnablePager(wxButton* previous, wxButton* next, const wxStaticText* current,
-                               const wxStaticText* count, bool idle)
+void HarbellFrame::EnablePager(wxButton* previous, wxButton* next, wxStaticText* current, wxStaticText* separator,
+                               wxStaticText* count, bool idle)
 {
     long page = 1;
     long pages = 1;
@@ -789,6 +790,15 @@ void HarbellFrame::EnablePager(wxButton* previous, wxButton* next, const wxStati
         pages = 1;
     previous->Enable(idle && page > 1);
     next->Enable(idle && page < pages);
+    const bool paged = pages > 1 || page > 1;
+    bool changed = false;
+    for (wxWindow* part : std::initializer_list<wxWindow*>{previous, next, current, separator, count})
+        if (part->IsShown() != paged) {
+            part->Show(paged);
+            changed = true;
+        }
+    if (changed)
+        previous->GetParent()->Layout();
 }
 
 int HarbellFrame::FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const

@@ -301,9 +301,10 @@ private:
     // from the widths its columns have now, when it is on screen.
     void FitToRows(wxDataViewListCtrl* list);
     // A pager's buttons are enabled only while they lead to another page: not back from the
-    // first page, not on from the last, and not at all while `idle` is false.
-    static void EnablePager(wxButton* previous, wxButton* next, const wxStaticText* current,
-                            const wxStaticText* count, bool idle);
+    // first page, not on from the last, and not at all while `idle` is false. A list of one
+    // page shows no pager.
+    static void EnablePager(wxButton* previous, wxButton* next, wxStaticText* current, wxStaticText* separator,
+                            wxStaticText* count, bool idle);
     void FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents);
     std::vector<int> CurrentColumnWidths(wxDataViewListCtrl* list) const;
     void OnIconize(wxIconizeEvent& event) {}

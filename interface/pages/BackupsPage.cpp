@@ -577,18 +577,22 @@ void BackupsPage::OnNext(wxCommandEvent& event)
 void BackupsPage::UpdateTools()
 {
     const bool one = m_Frame.m_BackupList->GetSelectedItemsCount() == 1;
+    // Delete All needs no pick: the job's backups listed are enough, as in the list's menu.
+    const bool listed = m_Frame.m_BackupList->GetItemCount() > 0;
     bool changed = false;
-    for (int id : {ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE, ID_BACKUPS_TOOL_DELETE,
-                   ID_BACKUPS_TOOL_DELETE_ALL})
-        if (m_Frame.m_BackupsToolbar->GetToolEnabled(id) != one) {
-            m_Frame.m_BackupsToolbar->EnableTool(id, one);
+    for (const auto& [id, enabled] : {std::pair{ID_BACKUPS_TOOL_EDIT_NOTES, one}, std::pair{ID_BACKUPS_TOOL_TEST, one},
+                                      std::pair{ID_BACKUPS_TOOL_LOCATE, one}, std::pair{ID_BACKUPS_TOOL_DELETE, one},
+                                      std::pair{ID_BACKUPS_TOOL_DELETE_ALL, listed}})
+        if (m_Frame.m_BackupsToolbar->GetToolEnabled(id) != enabled) {
+            m_Frame.m_BackupsToolbar->EnableTool(id, enabled);
             changed = true;
         }
     if (changed)
         m_Frame.m_BackupsToolbar->Refresh();
     const bool idle = !BackupManager::Get().IsRefilling();
     HarbellFrame::EnablePager(m_Frame.m_BackupsPrevButton, m_Frame.m_BackupsNextButton,
-                              m_Frame.m_BackupsCurrentPageText, m_Frame.m_BackupsPageCountText, idle);
+                              m_Frame.m_BackupsCurrentPageText, m_Frame.m_BackupsPageSeparatorText,
+                              m_Frame.m_BackupsPageCountText, idle);
 }
 
 void BackupsPage::UpdateSummary()

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kHintRows = 3;  // the least room of a card's list, in rows: its empty hint's
+
 // From one row's top to the next's (the rule between them included); 0 with fewer than two rows.
 int RowPitch(wxDataViewListCtrl* list)
 {
@@ -176,7 +178,36 @@ void DashboardPage::KeepRowsWhole()
         m_KeepingRowsWhole = false;
         return;
     }
-    const int evenHeight = (rowItems[0]->GetSize().y + rowItems[1]->GetSize().y) / 2;
+    // The rows share the page's height by what their lists hold: each gets the height that
+    // shows all its rows (an empty list's hint, kHintRows rows' room) and the rest is shared
+    // evenly; where that is more than the page, each gets its share of what they want, and
+    // neither less than a quarter of the page.
+    const int total = rowItems[0]->GetSize().y + rowItems[1]->GetSize().y;
+    int evenHeight = total / 2;
+    // The one-line rows' pitch; with none shown yet, the rows' height the lists are given.
+    const int hintPitch = pitch > 0 ? pitch : HarbellFrame::kRowHeight;
+    const auto wanted = [&](size_t row) -> std::optional<int> {
+        const int rowTop = rowItems[row]->GetPosition().y;
+        const int rowBottom = rowTop + rowItems[row]->GetSize().y;
+        int most = 0;
+        for (wxDataViewListCtrl* list : {cardRows[row].first, cardRows[row].second}) {
+            const std::optional<CardList> card = Measured(list, m_Pitches);
+            if (!card)
+                return std::nullopt;
+            int rows = card->Rows * card->Pitch;
+            if (card->Rows == 1)
+                rows = list->GetItemRect(list->RowToItem(0)).height;
+            // An empty list's header is not measured: a row's room stands for it.
+            rows = std::max(rows, (card->Rows == 0 ? kHintRows + 1 : kHintRows) * hintPitch);
+            most = std::max(most, card->Top - rowTop + card->Chrome + card->Header + rows + rowBottom - card->RoomBottom);
+        }
+        return most;
+    };
+    if (const std::optional<int> upper = wanted(0), lower = wanted(1); upper && lower) {
+        const int spare = total - *upper - *lower;
+        const int share = spare >= 0 ? *lower + spare / 2 : static_cast<int>(static_cast<long long>(total) * *lower / (*upper + *lower));
+        evenHeight = std::clamp(share, total / 4, total - total / 4);
+    }
     // The lower row first: the upper row's room is what the lower one leaves.
     for (const size_t row : {size_t{1}, size_t{0}}) {
         if (row == 0 && changed)

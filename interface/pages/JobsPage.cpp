@@ -171,6 +171,9 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
         wxVariant updated;
         updated << title;
         m_List->SetValue(updated, row, 0);
+        // A run that ends has changed what the job's summary counts (its backups).
+        if (m_List->IsRowSelected(row))
+            UpdateSummary();
     }
 }
 

@@ -182,7 +182,7 @@ void TestsPage::Deliver(unsigned ticket, const wxString& title, int pageCount, s
 void TestsPage::UpdatePager()
 {
     HarbellFrame::EnablePager(m_Frame.m_TestsPrevButton, m_Frame.m_TestsNextButton, m_Frame.m_TestsCurrentPageText,
-                              m_Frame.m_TestsPageCountText, true);
+                              m_Frame.m_TestsPageSeparatorText, m_Frame.m_TestsPageCountText, true);
 }
 
 // ---- Control events

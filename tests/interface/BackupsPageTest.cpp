@@ -277,6 +277,7 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     ASSERT_NE(previous, nullptr);
     // The pager offers only the way that leads somewhere.
     ASSERT_TRUE(gui::PumpUntil([&] { return next->IsEnabled(); }, 10s));
+    EXPECT_TRUE(next->IsShown() && previous->IsShown()) << "two pages to go between";
     EXPECT_FALSE(previous->IsEnabled()) << "nothing before the first page";
     // Its page texts stand level with its buttons.
     const wxWindow* slash = wxWindow::FindWindowByLabel("/", next->GetParent());
@@ -295,6 +296,7 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     List()->UnselectAll();
     gui::Settle();
     EXPECT_FALSE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));
+    EXPECT_TRUE(tools->GetToolEnabled(ID_BACKUPS_TOOL_DELETE_ALL)) << "Delete All needs no backup picked";
     List()->SelectRow(0);
     gui::Settle();
     EXPECT_TRUE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));

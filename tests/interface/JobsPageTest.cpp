@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <ctime>
 
@@ -16,6 +17,7 @@
 #include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/common/Formatting.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/ListHints.h"
 #include "core/foundation/Logger.h"
@@ -699,6 +701,56 @@ TEST_F(JobsPageTest, SeveralSelectedJobsAreSummedUpTogether)
     list->UnselectAll();
     for (const wxString& title : {first, second})
         JobManager::Get().DeleteJob(title);
+    gui::Settle();
+}
+
+// The summary of the selected job follows its backups: after its first one it gives the
+// collection's size, without the job being picked again, and so when it is picked again.
+TEST_F(JobsPageTest, TheSummaryCountsTheFirstBackupOfTheSelectedJob)
+{
+    const wxString title = "Jobs Page First Backup";
+    const fs::path source = gui::GetFixture().Root / "jobs-page-first-backup";
+    WriteFile(source / "note.txt", "A first line of text for the first backup");
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
+    HarbellFrame* frame = gui::Frame();
+    frame->ShowJobManagerPage();
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(title) != wxNOT_FOUND; }, 10s));
+    wxDataViewListCtrl* list = frame->GetJobList();
+    wxStaticText* summary = nullptr;
+    for (wxWindow* child : list->GetParent()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            summary = text;
+    ASSERT_NE(summary, nullptr);
+    const auto shown = [&] {
+        const wxString tip = summary->GetToolTipText();
+        return tip.empty() ? wxJoin(wxSplit(summary->GetLabelText(), '\n', '\0'), ' ', '\0') : tip;
+    };
+    ClickJobRow(title);
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(title).SourceSize >= 0; }, 10s));
+    EXPECT_TRUE(gui::PumpUntil([&] { return shown().EndsWith(ShownSize(0)); }, 5s)) << shown();
+
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(title).Backups.empty() && !BackupEngine::Get().IsOperationRunning(title); },
+        60s));
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != frame && window->IsShown())
+            window->Hide();
+    const Job backedUp = JobManager::Get().GetJob(title);
+    ASSERT_GT(backedUp.GetTotalBackupsSize(), 0u);
+    const wxString size = ShownSize(static_cast<std::int64_t>(backedUp.GetTotalBackupsSize()));
+    const struct {
+        const char* how;
+        std::function<void()> step;
+    } ways[] = {{"still selected", [] {}}, {"picked again", [&] { ClickJobRow(title); }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.step();
+        EXPECT_TRUE(gui::PumpUntil([&] { return shown().EndsWith(size); }, 5s)) << shown() << " for " << size;
+    }
+    list->UnselectAll();
+    JobManager::Get().DeleteJob(title);
     gui::Settle();
 }
 

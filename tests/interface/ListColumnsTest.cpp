@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@
 #include "core/settings/ConfigManager.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/WrappedTextRenderer.h"
@@ -210,7 +213,14 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         EXPECT_FALSE(shown.Contains("/")) << "a folder shows";
         const wxString cut = wxString::FromUTF8("\u2026");
         const wxString start = name.Left(PathRenderer::kStartLetters) + cut, end = PathRenderer::NameEnd(name);
-        if (dc.GetTextExtent(start + end).x <= width) {
+        // Where the job's title fits only beside the time of day, the date gives way to it.
+        const wxString title = name.Left(std::min(name.length() - end.length(), PathRenderer::kTitleLetters));
+        const wxString time = PathRenderer::TimeEnd(name);
+        if (time != end && dc.GetTextExtent(title + cut + end).x > width &&
+            dc.GetTextExtent(title + cut + time).x <= width) {
+            EXPECT_TRUE(shown.EndsWith(time)) << "the file name's time of day is cut";
+            EXPECT_TRUE(shown.StartsWith(title)) << "the file name's job is cut";
+        } else if (dc.GetTextExtent(start + end).x <= width) {
             EXPECT_TRUE(shown.EndsWith(end)) << "the file name's time stamp or extension is cut";
             EXPECT_TRUE(shown.StartsWith(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
@@ -816,12 +826,22 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
         {"Family Photos.pdf", ".pdf", "Family Photos.pdf", "Family Photos.pdf"},
         {"Family Photos.pdf", ".pdf", "Family Ph" + cut + ".pdf", "Family Ph" + cut + ".pdf"},
         {archive, "25-12-2026-07-58-17.zip", archive, archive},
+        // Too narrow for the job's title beside the whole stamp: the title and the time of day
+        // (the row's date column shows the day).
         {archive, "25-12-2026-07-58-17.zip", "_fFamily" + cut + "25-12-2026-07-58-17.zip",
-         "_fFamily" + cut + "25-12-2026-07-58-17.zip"},
+         "_fFamily Photos" + cut + "07-58-17.zip"},
+        {archive, "25-12-2026-07-58-17.zip", "_fFamily Ph" + cut + "07-58-17.zip",
+         "_fFamily Ph" + cut + "07-58-17.zip"},
+
         {"_iMusic_01-02-2025-18-05-09.zip.aes", "01-02-2025-18-05-09.zip.aes", "_iMu" + cut + "01-02-2025-18-05-09.zip.aes",
-         "_iMu" + cut + "01-02-2025-18-05-09.zip.aes"},
-        {log, "2026-12-25-07_58_19.pdf", "Family_Photos" + cut + "2026-12-25-07_58_19.pdf",
-         "Family_Photos" + cut + "2026-12-25-07_58_19.pdf"},
+         "_iMusic" + cut + "18-05-09.zip.aes"},
+        {log, "2026-12-25-07_58_19.pdf", "Family_Photos_Full_Backup_T" + cut + "2026-12-25-07_58_19.pdf",
+         "Family_Photos_Full_Backup_T" + cut + "2026-12-25-07_58_19.pdf"},
+        {log, "2026-12-25-07_58_19.pdf", "Family_Photos_Full_B" + cut + "07_58_19.pdf",
+         "Family_Photos_Full_B" + cut + "07_58_19.pdf"},
+        // No separator stands before the ellipsis.
+        {log, "2026-12-25-07_58_19.pdf", "Family_Photos_Full_" + cut + "07_58_19.pdf",
+         "Family_Photos_Full" + cut + "07_58_19.pdf"},
         {"Dr. Who 2.zip", "2.zip", "Dr." + cut + "2.zip", "Dr." + cut + "2.zip"},
         // Too narrow for the start beside the whole stamp: the end that fits, the run's time.
         {archive, "25-12-2026-07-58-17.zip", cut + "26-07-58-17.zip", cut + "26-07-58-17.zip"},
@@ -834,6 +854,14 @@ TEST(ListColumnsTest, ACutNameKeepsItsTitlesStartAndItsEnd)
     }
     EXPECT_EQ(PathRenderer::NameEnd("notes"), "");
     EXPECT_EQ(PathRenderer::NameEnd("2026-12-25.pdf"), ".pdf");
+    const std::pair<wxString, wxString> times[] = {{archive, "07-58-17.zip"},
+                                                   {log, "07_58_19.pdf"},
+                                                   {"_iMusic_01-02-2025-18-05-09.zip.aes", "18-05-09.zip.aes"},
+                                                   {"Family Photos.pdf", ".pdf"},
+                                                   {"Dr. Who 2.zip", "2.zip"},
+                                                   {"Letters 12_48.pdf", "12_48.pdf"}};
+    for (const auto& [name, time] : times)
+        EXPECT_EQ(PathRenderer::TimeEnd(name), time) << name;
 }
 
 TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
@@ -1300,4 +1328,195 @@ TEST(NotificationsWindowTest, EachMomentShowsWithItsDateInTheListsForm)
     }
     dialog->Destroy();
     gui::Settle();
+}
+
+namespace {
+
+// Set in the program that opens the main window on a laptop's screen of its own.
+constexpr const char* kLaptopScreen = "HARBELL_TEST_LAPTOP_LISTS";
+
+// Every value of `list` shows whole, or, in `pathColumn`, cut in its middle with the one
+// ellipsis: the stored file's name keeps its job's `title` at its start and its time stamp
+// and extension at its end. The columns do not scroll sideways.
+void ExpectWholeOrBothEnds(wxDataViewListCtrl* list, int pathColumn, const wxString& title)
+{
+    ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
+    wxString widths = wxString::Format("list %d wide:", list->GetClientSize().x);
+    int total = 0;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        if (!list->GetColumn(column)->IsHidden()) {
+            widths << " " << list->GetColumn(column)->GetWidth();
+            total += list->GetColumn(column)->GetWidth();
+        }
+    SCOPED_TRACE(widths.utf8_string());
+    EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    wxString filed = title;
+    filed.Replace(" ", "_");
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        wxDataViewColumn* shown = list->GetColumn(column);
+        if (shown->IsHidden())
+            continue;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxString text;
+            const int need = CellNeed(list, row, column, text);
+            if (shown->GetWidth() >= need)
+                continue;
+            SCOPED_TRACE(wxString::Format("column \"%s\" %d wide for \"%s\" (%d)", shown->GetTitle(),
+                                          shown->GetWidth(), text, need)
+                             .utf8_string());
+            if (static_cast<int>(column) != pathColumn) {
+                ADD_FAILURE() << "cut";
+                continue;
+            }
+            wxVariant value;
+            list->GetValue(value, row, column);
+            const wxString name = ShownOfCell(value);
+            const wxString cell =
+                PathRenderer::FitName(name, dc, shown->GetWidth() - list->FromDIP(PathRenderer::kMargin));
+            const wxString cut = wxString::FromUTF8("\u2026");
+            EXPECT_TRUE(cell.Contains(cut) && !cell.Contains("...")) << cell;
+            const wxString start = cell.BeforeFirst(cut[0]);
+            const int room = shown->GetWidth() - list->FromDIP(PathRenderer::kMargin);
+            const wxString time = PathRenderer::TimeEnd(name);
+            if (dc.GetTextExtent(filed + cut + time).x <= room) {
+                EXPECT_TRUE(start.Contains(title) || start.Contains(filed)) << "\"" << cell << "\" loses its job's title";
+            } else {
+                // Too narrow for the title beside the time: the title's first word at least.
+                EXPECT_TRUE(start.Contains(filed.BeforeFirst('_'))) << "\"" << cell << "\" loses its job's title";
+            }
+            EXPECT_TRUE(cell.EndsWith(PathRenderer::NameEnd(name)) || cell.EndsWith(PathRenderer::TimeEnd(name)))
+                << "\"" << cell << "\" loses its time stamp";
+        }
+    }
+}
+
+// The main window at the size it opens at on this screen, its pages showing a job named as
+// people name theirs, with a real backup and a test of it.
+void CheckPagesAtTheOpeningSize()
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString title = "Family Photos";
+    const gui::Fixture& fixture = gui::GetFixture();
+    const fs::path source = fixture.Root / "opening-size" / "photos";
+    WriteFile(source / "holiday" / "beach.jpg", "a picture");
+    WriteFile(source / "birthday.jpg", "another picture");
+    Job made = gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "opening-size" / "backups");
+    made.Description = "Pictures of the family";
+    ASSERT_TRUE(JobManager::Get().AddJob(made));
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(title).Backups.empty() && !FindRunningActivity(); }, 120s));
+    job = JobManager::Get().GetJob(title);
+    TestEngine::Get().TestFullBackup(job, job.Backups.begin()->second.Path, wxString());
+    ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(title).BackupTests.empty(); }, 120s));
+    ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 60s));
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != frame && window->IsShown())
+            window->Hide();
+
+    // As the window opens (AppFrameBase): as wide as the work area lets it, up to the lists' width.
+    const wxRect area = DialogParts::ScreenRoom(frame);
+    const WindowBox box = OpeningBox(std::max(frame->FromDIP(1068), std::min(area.width, frame->FromDIP(1600))),
+                                     frame->FromDIP(938), {area.x, area.y, area.width, area.height},
+                                     frame->FromDIP(kWindowMargin), true);
+    frame->SetSize(box.Width, box.Height);
+    gui::Settle();
+    SCOPED_TRACE(wxString::Format("window %d x %d", box.Width, box.Height).utf8_string());
+
+    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick) {
+        frame->GetMainListbook()->SetSelection(page);
+        gui::Settle();
+        if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+            splitter && splitter->IsSplit())
+            splitter->SetSashPosition(306);  // the job pane's first width
+        frame->ApplyColumnWidths();
+        gui::Settle();
+        pick();
+        gui::PumpUntil([list] { return list->GetItemCount() > 0; }, 30s);
+        if (list == frame->GetTestList()) {
+            TestsPage* tests = frame->GetTestsPage();
+            gui::PumpUntil([tests] { return tests->GetDeliveredFills() >= tests->GetRequestedFills(); }, 30s);
+        }
+        gui::PumpUntil([frame, list] { return !frame->IsFitPending(list); }, 30s);
+        gui::PumpFor(300ms);
+        return list;
+    };
+    const struct {
+        const char* name;
+        std::function<wxDataViewListCtrl*()> show;
+        int pathColumn;
+    } pages[] = {
+        {"jobs",
+         [&] {
+             return onPage(1, frame->GetJobList(), [frame] { frame->GetJobsPage()->ListJobs(JobCategory::AllJobs); });
+         },
+         -1},
+        {"backups",
+         [&] {
+             return onPage(2, frame->GetBackupList(), [frame, title] {
+                 frame->SelectJobInBackupManagerLeftPane(title);
+                 wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+                 wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+                 jobs->ProcessWindowEvent(changed);
+             });
+         },
+         2},
+        {"tests",
+         [&] {
+             return onPage(3, frame->GetTestList(), [frame, title] {
+                 frame->SelectJobInTestManagerLeftPane(title);
+                 frame->GetTestsPage()->OnJobSelectionChanged();
+             });
+         },
+         2},
+    };
+    const auto checkAll = [&] {
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            ExpectWholeOrBothEnds(page.show(), page.pathColumn, title);
+        }
+    };
+    checkAll();
+    {
+        ScopedGermanLists german({frame->GetJobList(), frame->GetBackupList(), frame->GetTestList()});
+        ASSERT_TRUE(german.Loaded());
+        SCOPED_TRACE("German");
+        checkAll();
+    }
+    frame->GetMainListbook()->SetSelection(1);
+    gui::Settle();
+    JobManager::Get().DeleteJob(title);
+}
+
+}  // namespace
+
+// At the size the main window opens at on this screen (1600 x 1000) and, in this test program
+// again, on a laptop's 1366 x 768 screen under a panel, the Jobs, Backups and Tests pages show
+// every value whole or, a file's name, with its job's title and its time stamp, in English and
+// German.
+TEST(ListColumnsTest, ThePagesShowTheirValuesAtTheWindowsOpeningSize)
+{
+    if (std::getenv(kLaptopScreen)) {
+        CheckPagesAtTheOpeningSize();
+        return;
+    }
+    CheckPagesAtTheOpeningSize();
+    if (!HaveTool("xvfb-run") || !HaveTool("dbus-run-session"))
+        GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed";
+    TempDir dir;
+    const fs::path output = dir / "output.txt";
+    gui::ChildProcess program({"xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "dbus-run-session", "--",
+                               fs::read_symlink("/proc/self/exe").string(),
+                               "--gtest_filter=ListColumnsTest.ThePagesShowTheirValuesAtTheWindowsOpeningSize"},
+                              {{kLaptopScreen, "1"}, {"HARBELL_TEST_TOP_PANEL", "28"},
+                               {"ASAN_OPTIONS", "detect_leaks=0"}},
+                              output);
+    int code = -1;
+    gui::PumpUntil([&] { return (code = program.Wait(0ms)) != -1; }, 300s);
+    EXPECT_EQ(code, 0) << ReadFile(output);
+    EXPECT_NE(ReadFile(output).find("[  PASSED  ] 1 test"), std::string::npos) << ReadFile(output);
 }

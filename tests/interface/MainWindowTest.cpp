@@ -329,9 +329,37 @@ TEST(MainWindowTest, DashboardListsThatScrollEndBelowAWholeRow)
         EXPECT_LE(page->GetClientSize().y - 1 - frame->GetNotificationsList()->GetRect().GetBottom(),
                   page->FromDIP(6));
     }
-    frame->SetSize(before);
+    // The upcoming runs gone, the upper cards hold few rows while the notifications scroll:
+    // the lower cards get the greater height rather than an even half.
     for (const wxString& title : added)
         JobManager::Get().DeleteJob(title);
+    for (const wxSize size : {wxSize(1400, 912), wxSize(1190, 680)}) {
+        SCOPED_TRACE(wxString::Format("window %d x %d, few upcoming runs", size.x, size.y).utf8_string());
+        frame->SetSize(frame->FromDIP(size));
+        frame->RefreshDashboard();
+        const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+        ASSERT_TRUE(
+            gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s));
+        gui::Settle();
+        gui::PumpFor(300ms);
+        gui::Settle();
+        // Whether all the rows show with a row's room to spare.
+        const auto rowsFit = [](wxDataViewListCtrl* list) {
+            const int rows = list->GetItemCount();
+            if (rows == 0)
+                return true;
+            const wxRect first = list->GetItemRect(list->RowToItem(0));
+            const int pitch = rows > 1 ? list->GetItemRect(list->RowToItem(1)).y - first.y : first.height;
+            return first.y + (rows + 1) * pitch <= list->GetClientSize().y;
+        };
+        wxDataViewListCtrl* upper = frame->GetUpcomingBackupsList();
+        wxDataViewListCtrl* lower = frame->GetNotificationsList();
+        ASSERT_FALSE(rowsFit(lower)) << "the notifications fit: nothing to check";
+        if (rowsFit(upper) && rowsFit(frame->GetUpcomingTestsList())) {
+            EXPECT_GT(lower->GetSize().y, upper->GetSize().y) << "the scrolling lists get no more room than the short ones";
+        }
+    }
+    frame->SetSize(before);
     frame->GetMainListbook()->SetSelection(1);
     gui::Settle();
 }

@@ -135,6 +135,14 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
 
     TestsPage* page = frame->GetTestsPage();
     wxDataViewListCtrl* list = frame->GetTestList();
+    // No job picked: one page of nothing, and no pager to page it with.
+    frame->ShowTestManagerPage();
+    gui::Settle();
+    for (const char* label : {"<PREV", "NEXT>"}) {
+        const wxWindow* button = wxWindow::FindWindowByLabel(label, list->GetParent());
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->IsShown()) << label << " with one page";
+    }
     ShowTests(frame);
     ASSERT_EQ(list->GetItemCount(), 10);
     EXPECT_EQ(CellText(list, 0, 0), "   Full Backup Test");
@@ -146,6 +154,7 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(previous->IsEnabled());
     EXPECT_TRUE(next->IsEnabled());
+    EXPECT_TRUE(previous->IsShown() && next->IsShown()) << "two pages to go between";
     const wxWindow* slash = wxWindow::FindWindowByLabel("/", list->GetParent());
     ASSERT_NE(slash, nullptr);
     EXPECT_NEAR(slash->GetRect().GetY() + slash->GetSize().y / 2, next->GetRect().GetY() + next->GetSize().y / 2, 1)

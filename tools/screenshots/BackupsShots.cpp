@@ -38,8 +38,18 @@ int SaveBackupsPage(HarbellFrame* frame, const std::filesystem::path& out, const
     wxDataViewListCtrl* list = frame->GetBackupList();
     failures += !steps.Save(frame, out / "backups-data.png");
 
-    // The three menus of the list, opened over it as a right click would.
-    auto saveMenu = [&](const std::vector<JobMenuItem>& items, const char* name) {
+    // The three menus of the list, each opened where a right click gives it: a backup's on
+    // its row, the list's on the empty space below the rows, the selection's on its rows.
+    const auto rowPoint = [list](int row) {
+        const wxRect rect = list->GetItemRect(list->RowToItem(row));
+        return list->GetMainWindow()->ClientToScreen(wxPoint(rect.x + 260, rect.y + rect.height / 2));
+    };
+    const auto belowRows = [list] {
+        const int rows = list->GetItemCount();
+        const wxRect last = rows > 0 ? list->GetItemRect(list->RowToItem(rows - 1)) : wxRect();
+        return list->GetMainWindow()->ClientToScreen(wxPoint(260, last.GetBottom() + 40));
+    };
+    auto saveMenu = [&](const std::vector<JobMenuItem>& items, const char* name, const wxPoint& at) {
         wxMenu menu;
         AppendMenuItems(&menu, items);
         bool saved = false;
@@ -49,7 +59,6 @@ int SaveBackupsPage(HarbellFrame* frame, const std::filesystem::path& out, const
             wxUIActionSimulator keys;
             keys.Char(WXK_ESCAPE);
         });
-        const wxPoint at = list->GetScreenPosition() + wxPoint(260, 120);
         frame->PopupMenu(&menu, frame->ScreenToClient(at));
         steps.Pump(std::chrono::milliseconds(300));
         failures += !saved;
@@ -57,12 +66,13 @@ int SaveBackupsPage(HarbellFrame* frame, const std::filesystem::path& out, const
     const BackupListPage& shown = BackupManager::Get().GetShownPage();
     if (!shown.Rows.empty()) {
         list->SelectRow(0);
-        saveMenu(BackupManager::BackupMenu(shown.Rows.front().Entry), "backups-menu-backup.png");
+        saveMenu(BackupManager::BackupMenu(shown.Rows.front().Entry), "backups-menu-backup.png", rowPoint(0));
     }
     list->UnselectAll();
-    saveMenu(BackupManager::BackupListMenu(), "backups-menu-list.png");
+    saveMenu(BackupManager::BackupListMenu(), "backups-menu-list.png", belowRows());
     list->SelectAll();
-    saveMenu(BackupManager::MultipleSelectionMenu(), "backups-menu-several.png");
+    saveMenu(BackupManager::MultipleSelectionMenu(), "backups-menu-several.png",
+             rowPoint(list->GetItemCount() > 1 ? 1 : 0));
     list->UnselectAll();
 
     // A one-day range on a day without backups: the hint says why the list is empty.

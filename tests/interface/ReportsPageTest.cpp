@@ -222,6 +222,18 @@ TEST_F(ReportViewTest, ActivityAndSizePagesFitTheReportPane)
 // page being read again.
 TEST_F(ReportViewTest, ChartPagesFollowTheirPaneWhenItIsResized)
 {
+    // The page starts in a large pane, whatever size the tests before left the window at.
+    struct LargeWindow {
+        HarbellFrame* frame;
+        wxRect was;
+        ~LargeWindow()
+        {
+            frame->SetSize(was);
+            gui::Settle();
+        }
+    } large{frame, frame->GetRect()};
+    frame->SetSize(wxSize(1560, 960));
+    gui::Settle();
 
     std::vector<Job> jobs(3);
     const char* titles[] = {"Documents", "Family Photos", "Documents - Duplicate"};
@@ -271,19 +283,19 @@ TEST_F(ReportViewTest, ChartPagesFollowTheirPaneWhenItIsResized)
         gui::Settle();
         ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape).EndsWith(" fits"); }, 20s))
             << Evaluate(view, shape);
-        const wxString large = Evaluate(view, shape);
+        const wxString largeShape = Evaluate(view, shape);
         // A page read again would lose this mark.
         Evaluate(view, "window.hbMark = 'kept'; 'marked'");
         {
             const LaptopWindow laptop(frame, view);
             ASSERT_TRUE(gui::PumpUntil([&] {
                 const wxString now = Evaluate(view, shape);
-                return now != large && now.EndsWith(" fits");
-            }, 20s)) << Evaluate(view, shape) << " after " << large << " in "
+                return now != largeShape && now.EndsWith(" fits");
+            }, 20s)) << Evaluate(view, shape) << " after " << largeShape << " in "
                      << Evaluate(view, "document.querySelectorAll('canvas').length + ' canvases, ' + document.body.innerText.slice(0, 200)");
         }
-        ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape) == large; }, 20s))
-            << Evaluate(view, shape) << " for " << large;
+        ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape) == largeShape; }, 20s))
+            << Evaluate(view, shape) << " for " << largeShape;
         EXPECT_EQ(Evaluate(view, "String(window.hbMark)"), "kept") << "the page was read again";
     }
 }

@@ -141,7 +141,6 @@ void SchedulesDialog::Prepare(wxWindow* parent)
     CentreOnParent(wxBOTH);
     SetTitle(m_Model.WindowTitle(m_pTitleText->GetValue()));
     SelectPage(SchedulePage::Basics);
-    EnableWhatOptions();
     EnableWhenSections();
 }
 
@@ -170,7 +169,6 @@ void SchedulesDialog::PrepareEdit(wxWindow* parent, const std::vector<BackupSche
 void SchedulesDialog::LoadBackupSchedule(const BackupSchedule& schedule)
 {
     ShowWhat(m_Model.LoadBackupSchedule(schedule), false);
-    EnableWhatOptions();
     SetTitle(m_Model.WindowTitle(schedule.Title));
     m_pTitleText->SetValue(schedule.Title);
     m_pDescriptionText->SetText(schedule.Description);
@@ -181,7 +179,6 @@ void SchedulesDialog::LoadBackupSchedule(const BackupSchedule& schedule)
 void SchedulesDialog::LoadTestSchedule(const TestSchedule& schedule)
 {
     ShowWhat(m_Model.LoadTestSchedule(schedule), true);
-    EnableWhatOptions();
     SetTitle(m_Model.WindowTitle(schedule.Title));
     m_pTitleText->SetValue(schedule.Title);
     m_pDescriptionText->SetText(schedule.Description);
@@ -348,15 +345,6 @@ void SchedulesDialog::ChooseType(wxCheckBox* chosen)
                             m_pIncrementalBackupCheck, m_pBackupTestCheck})
         if (box != chosen)
             box->SetValue(false);
-    EnableWhatOptions();
-}
-
-// A type's own options are live only while the type is ticked; they keep their ticks
-// either way, so ticking the type again brings them back as they were.
-void SchedulesDialog::EnableWhatOptions()
-{
-    EnableAll({m_pMirrorOnlyChangesCheck, m_pKeepMultipleVersionsCheck}, m_pMirrorBackupCheck->GetValue());
-    EnableAll({m_pTestScopeLabel, m_pTestMostRecentCheck, m_pTestAllCheck}, m_pBackupTestCheck->GetValue());
 }
 
 void SchedulesDialog::ChooseKind(wxCheckBox* chosen, bool fromLink)

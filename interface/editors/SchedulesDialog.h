@@ -114,7 +114,6 @@ private:
     void ChooseFrequency(bool weekly, bool repeat);
     void TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum);
     void TimeSpun(wxTextCtrl* text, wxSpinButton* spin);
-    void EnableWhatOptions();
     void EnableWhenSections();
     void ShowCountUnits();  // "day" or "days" as the counts read
     void TickMonthDays();   // the day grid from the hidden days field

@@ -781,18 +781,11 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
                 {"IncrementalBackupCheck", &types, "IncrementalBackupCheck"},
                 {"DifferentialBackupCheck", &types, "DifferentialBackupCheck"},
             };
-            // A type's own options are live only while the type is ticked, and keep their ticks.
+            // A type's own options stay live whichever type is ticked, and keep their ticks.
             auto expectOptionsFollowTheirType = [editor, &mirrorOptions, &testScopes](const char* after) {
-                const std::pair<const char*, const Group*> owners[] = {{"MirrorBackupCheck", &mirrorOptions},
-                                                                       {"BackupTestCheck", &testScopes}};
-                for (const auto& [type, options] : owners)
+                for (const Group* options : {&mirrorOptions, &testScopes})
                     for (const char* option : *options)
-                        EXPECT_EQ(Find<wxWindow>(editor, option)->IsEnabled(),
-                                  Find<wxCheckBox>(editor, type)->GetValue())
-                            << option << " after " << after;
-                EXPECT_EQ(Find<wxWindow>(editor, "TestMostRecentCheck")->GetPrevSibling()->IsEnabled(),
-                          Find<wxCheckBox>(editor, "BackupTestCheck")->GetValue())
-                    << "the test scope's label after " << after;
+                        EXPECT_TRUE(Find<wxWindow>(editor, option)->IsEnabled()) << option << " after " << after;
             };
             expectOptionsFollowTheirType("opening");
             for (const auto& step : whatClicks) {
@@ -801,8 +794,9 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
                 expectOptionsFollowTheirType(step.click);
             }
             EXPECT_TRUE(Find<wxCheckBox>(editor, "KeepMultipleVersionsCheck")->GetValue())
-                << "a greyed option keeps its tick";
-            EXPECT_TRUE(Find<wxCheckBox>(editor, "TestAllCheck")->GetValue()) << "a greyed scope keeps its tick";
+                << "an option keeps its tick while another type is ticked";
+            EXPECT_TRUE(Find<wxCheckBox>(editor, "TestAllCheck")->GetValue())
+                << "a scope keeps its tick while another type is ticked";
             EXPECT_TRUE(static_cast<SchedulesDialog*>(editor)->IsBackupTypeChosen());
             Click(editor, "WhatNextButton");
 

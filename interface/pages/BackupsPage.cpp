@@ -577,14 +577,11 @@ void BackupsPage::OnNext(wxCommandEvent& event)
 void BackupsPage::UpdateTools()
 {
     const bool one = m_Frame.m_BackupList->GetSelectedItemsCount() == 1;
-    // Delete All needs no pick: the job's backups listed are enough, as in the list's menu.
-    const bool listed = m_Frame.m_BackupList->GetItemCount() > 0;
     bool changed = false;
-    for (const auto& [id, enabled] : {std::pair{ID_BACKUPS_TOOL_EDIT_NOTES, one}, std::pair{ID_BACKUPS_TOOL_TEST, one},
-                                      std::pair{ID_BACKUPS_TOOL_LOCATE, one}, std::pair{ID_BACKUPS_TOOL_DELETE, one},
-                                      std::pair{ID_BACKUPS_TOOL_DELETE_ALL, listed}})
-        if (m_Frame.m_BackupsToolbar->GetToolEnabled(id) != enabled) {
-            m_Frame.m_BackupsToolbar->EnableTool(id, enabled);
+    for (int id : {ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE, ID_BACKUPS_TOOL_DELETE,
+                   ID_BACKUPS_TOOL_DELETE_ALL})
+        if (m_Frame.m_BackupsToolbar->GetToolEnabled(id) != one) {
+            m_Frame.m_BackupsToolbar->EnableTool(id, one);
             changed = true;
         }
     if (changed)

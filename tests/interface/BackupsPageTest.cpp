@@ -296,7 +296,7 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     List()->UnselectAll();
     gui::Settle();
     EXPECT_FALSE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));
-    EXPECT_TRUE(tools->GetToolEnabled(ID_BACKUPS_TOOL_DELETE_ALL)) << "Delete All needs no backup picked";
+    EXPECT_FALSE(tools->GetToolEnabled(ID_BACKUPS_TOOL_DELETE_ALL)) << "every backup tool waits for one backup picked";
     List()->SelectRow(0);
     gui::Settle();
     EXPECT_TRUE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));

@@ -2,6 +2,7 @@
 
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -222,17 +223,28 @@ TEST_F(ReportViewTest, ActivityAndSizePagesFitTheReportPane)
 // page being read again.
 TEST_F(ReportViewTest, ChartPagesFollowTheirPaneWhenItIsResized)
 {
-    // The page starts in a large pane, whatever size the tests before left the window at.
+    // The page starts in a large pane, whatever size the tests before left the window and
+    // the reports' left pane at.
+    wxSplitterWindow* splitter = nullptr;
+    for (wxWindow* up = view->GetParent(); up && !splitter; up = up->GetParent())
+        splitter = dynamic_cast<wxSplitterWindow*>(up);
+    ASSERT_NE(splitter, nullptr) << "the report pane sits beside the reports' left pane";
     struct LargeWindow {
         HarbellFrame* frame;
+        wxSplitterWindow* splitter;
         wxRect was;
+        int sash;
         ~LargeWindow()
         {
             frame->SetSize(was);
             gui::Settle();
+            splitter->SetSashPosition(sash);
+            gui::Settle();
         }
-    } large{frame, frame->GetRect()};
+    } large{frame, splitter, frame->GetRect(), splitter->GetSashPosition()};
     frame->SetSize(wxSize(1560, 960));
+    gui::Settle();
+    splitter->SetSashPosition(frame->FromDIP(306));
     gui::Settle();
 
     std::vector<Job> jobs(3);
@@ -291,7 +303,10 @@ TEST_F(ReportViewTest, ChartPagesFollowTheirPaneWhenItIsResized)
             ASSERT_TRUE(gui::PumpUntil([&] {
                 const wxString now = Evaluate(view, shape);
                 return now != largeShape && now.EndsWith(" fits");
-            }, 20s)) << Evaluate(view, shape) << " after " << largeShape << " in "
+            }, 20s)) << Evaluate(view, shape) << " after " << largeShape << " (window " << frame->GetSize().x << "x"
+                     << frame->GetSize().y << (frame->IsMaximized() ? " maximized" : "") << ", pane "
+                     << view->GetClientSize().x << "x" << view->GetClientSize().y << ", page "
+                     << Evaluate(view, "window.innerWidth + 'x' + window.innerHeight") << ") in "
                      << Evaluate(view, "document.querySelectorAll('canvas').length + ' canvases, ' + document.body.innerText.slice(0, 200)");
         }
         ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape) == largeShape; }, 20s))

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <map>
 #include <regex>
@@ -1377,6 +1378,12 @@ TEST_F(ChangeBackupTest, TheBarOfEveryRunEndsFullAtEachStep)
                          {"sub/c.txt", "gamma"},
                          {"sub/skip.tmp", "left out"},
                          {"old/e.txt", "epsilon"}});
+    // Made an hour ago, so a folder whose file is added later always has a new time,
+    // however soon the change follows the full backup.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_source))
+        fs::last_write_time(entry.path(), anHourAgo);
+    fs::last_write_time(m_source, anHourAgo);
     GaugeRecorder gauge;
     struct Case {
         const char* name;
@@ -1388,14 +1395,15 @@ TEST_F(ChangeBackupTest, TheBarOfEveryRunEndsFullAtEachStep)
         // Four files taken of five.
         {"full", ActivityType::Full, [](const fs::path&) {}, {4}},
         // Four current files (a modified, f added) and old/e.txt deleted; then the
-        // information file, f's copy, a's patch and the entry of sub, whose time changed.
+        // information file, f's copy, a's patch (its facts and its data) and the entry
+        // of sub, whose time changed.
         {"differential", ActivityType::Differential,
          [](const fs::path& s) {
              WriteFile(s / "a.txt", "alpha, longer now");
              WriteFile(s / "sub" / "f.txt", "phi");
              fs::remove_all(s / "old");
          },
-         {5, 4}},
+         {5, 5}},
         // Against the differential: b.txt deleted, a new folder with a file; the new
         // folder's entry comes with the copy.
         {"incremental", ActivityType::Incremental,

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev wx-common
   libcurl4-openssl-dev libcrypto++-dev libboost-all-dev libcpprest-dev
-  libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lato fonts-symbola zlib1g-dev libssl-dev
+  libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lato fonts-symbola zlib1g-dev libdeflate-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl poppler-utils qpdf
   python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd vsftpd

@@ -460,14 +460,16 @@ BenchReport BenchSession::Test()
     }
     report.status = static_cast<int>(result->status);
     report.taskLog = LastTaskLog(RecentLogs::GetTestsFilePath(job->Title));
-    // The test's closing line when it passed; the lines that failed it otherwise.
+    // The test's closing line when it passed; the lines that failed it otherwise. Only
+    // those lines' texts are read.
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);
     int failures = 0;
-    for (const TestLine& line : lists.Lines) {
-        if (report.status == 0 && line.Kind == TestLineKind::Header)
-            report.message = line.Text;
-        if (report.status != 0 && line.Kind == TestLineKind::Bad && ++failures <= 5)
-            report.message += (report.message.empty() ? "" : " ") + line.Text;
+    for (std::size_t i = 0; i < lists.Lines.size(); ++i) {
+        const TestLineKind kind = lists.Lines.KindAt(i);
+        if (report.status == 0 && kind == TestLineKind::Header)
+            report.message = lists.Lines[i].Text;
+        if (report.status != 0 && kind == TestLineKind::Bad && ++failures <= 5)
+            report.message += (report.message.empty() ? "" : " ") + lists.Lines[i].Text;
     }
     if (failures > 5)
         report.message += wxString::Format(" (%d more failed checks)", failures - 5);

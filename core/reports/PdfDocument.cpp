@@ -1110,7 +1110,7 @@ int PdfDocument::CountAlone(std::string_view text, std::vector<std::uint16_t>& e
 {
     const double width = TextWidth();
     if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription))
-        if (const std::size_t count = shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size(); count > 0) {
+        if (const std::size_t count = shaper->Count(text, static_cast<int>(width * PANGO_SCALE)); count > 0) {
             WrapEntry(*shaper, count, entry);
             return static_cast<int>(count);
         }
@@ -1199,7 +1199,7 @@ void PdfDocument::LayOutInOrder(const TextLines& lines,
             // Plain lines that wrap at their words are counted without a layout.
             if (quick && count < 0)
                 if (PlainLineShaper* shaper = piece->setter->PlainShaper(font)) {
-                    count = static_cast<int>(shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size());
+                    count = static_cast<int>(shaper->Count(text, static_cast<int>(width * PANGO_SCALE)));
                     if (count > 0)
                         WrapEntry(*shaper, static_cast<std::size_t>(count), piece->wraps);
                 }

@@ -12,9 +12,9 @@
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb-subset.h>
+#include <libdeflate.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
-#include <zlib.h>
 
 #include "core/common/Utf8.h"
 
@@ -101,12 +101,23 @@ std::string Literal(const std::string& text)
     return out + ")";
 }
 
+// A zlib stream, as FlateDecode reads it, packed by one compressor kept for each thread.
 bool Deflate(const void* data, std::size_t size, std::string& out)
 {
-    uLongf length = compressBound(static_cast<uLong>(size));
-    out.resize(length);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, static_cast<const Bytef*>(data),
-                  static_cast<uLong>(size), kDeflateLevel) != Z_OK)
+    struct Compressor {
+        libdeflate_compressor* packer = libdeflate_alloc_compressor(kDeflateLevel);
+        ~Compressor()
+        {
+            if (packer)
+                libdeflate_free_compressor(packer);
+        }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.packer)
+        return false;
+    out.resize(libdeflate_zlib_compress_bound(compressor.packer, size));
+    const std::size_t length = libdeflate_zlib_compress(compressor.packer, data, size, out.data(), out.size());
+    if (length == 0)
         return false;
     out.resize(length);
     return true;
@@ -171,7 +182,7 @@ void PdfPageWriter::Write(const void* data, std::size_t size)
 void PdfPageWriter::WriteStream(std::uint32_t number, const std::string& dictionary, const void* data,
                                 std::size_t size)
 {
-    std::string packed;
+    thread_local std::string packed;
     if (!Deflate(data, size, packed)) {
         m_ok = false;
         return;

@@ -2,6 +2,8 @@
 
 #include <hb-ot.h>
 
+#include <cstdlib>
+
 #include "core/common/Utf8.h"
 
 namespace {
@@ -278,10 +280,8 @@ void SetGlyph(PangoGlyphString* glyphs, int i, const hb_glyph_info_t& info, cons
 
 }  // namespace
 
-bool PlainLineShaper::Coloured(Run& run, hb_codepoint_t glyph)
+bool PlainLineShaper::ColouredGlyph(Run& run, hb_codepoint_t glyph)
 {
-    if (!run.anyColour)
-        return false;
     if (glyph >= run.colour.size())
         run.colour.resize(glyph + 1, -1);
     signed char& known = run.colour[glyph];
@@ -552,7 +552,6 @@ bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
     m_text.assign(text);
     m_wrapRun = RunOf(m_text);
     ShapeForWrap(m_wrapRun);
-    Output(m_runs[m_wrapRun], nullptr);
     m_offsets.clear();
     for (std::size_t at = 0; at < m_text.size(); ++at)
         if ((static_cast<unsigned char>(m_text[at]) & 0xc0) != 0x80)
@@ -563,22 +562,50 @@ bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
 
 const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, int width)
 {
-    if (!PrepareWrap(text, width))
+    std::size_t starts[kMostLines + 1];
+    bool whiteBefore[kMostLines + 1] = {};
+    const std::size_t lineCount = FindLineStarts(text, width, starts, whiteBefore);
+    if (lineCount == 0 || !Split(starts, whiteBefore, lineCount))
         return m_lines;
+    for (std::size_t line = 1; line < lineCount; ++line)
+        m_breaks.push_back(static_cast<std::uint16_t>(starts[line] | (whiteBefore[line] ? kWhiteBefore : 0)));
+    return m_lines;
+}
+
+std::size_t PlainLineShaper::Count(std::string_view text, int width)
+{
+    std::size_t starts[kMostLines + 1];
+    bool whiteBefore[kMostLines + 1] = {};
+    const std::size_t lineCount = FindLineStarts(text, width, starts, whiteBefore);
+    if (lineCount == 0 || !SafeBreaks(starts, lineCount, nullptr))
+        return 0;
+    for (std::size_t line = 1; line < lineCount; ++line)
+        m_breaks.push_back(static_cast<std::uint16_t>(starts[line] | (whiteBefore[line] ? kWhiteBefore : 0)));
+    return lineCount;
+}
+
+std::size_t PlainLineShaper::FindLineStarts(std::string_view text, int width, std::size_t* starts, bool* whiteBefore)
+{
+    if (!PrepareWrap(text, width))
+        return 0;
     Run& run = m_runs[m_wrapRun];
     const std::size_t characters = m_offsets.size() - 1;
     // The layout measures by character, each cluster's advance shared evenly among its
-    // characters, what the division leaves going to the first.
+    // characters, what the division leaves going to the first; a negative advance counts
+    // as its size, as Pango sets it.
     m_widths.assign(characters, 0);
-    const int glyphCount = m_glyphs->num_glyphs;
+    unsigned glyphCountUnsigned = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &glyphCountUnsigned);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+    const int glyphCount = static_cast<int>(glyphCountUnsigned);
     std::size_t character = 0;
     for (int glyph = 0; glyph < glyphCount;) {
-        const int cluster = m_glyphs->log_clusters[glyph];
+        const unsigned cluster = infos[glyph].cluster;
         int clusterWidth = 0;
         int next = glyph;
-        for (; next < glyphCount && m_glyphs->log_clusters[next] == cluster; ++next)
-            clusterWidth += m_glyphs->glyphs[next].geometry.width;
-        const std::size_t end = next < glyphCount ? static_cast<std::size_t>(m_glyphs->log_clusters[next]) : m_text.size();
+        for (; next < glyphCount && infos[next].cluster == cluster; ++next)
+            clusterWidth += std::abs(positions[next].x_advance);
+        const std::size_t end = next < glyphCount ? static_cast<std::size_t>(infos[next].cluster) : m_text.size();
         while (character < characters && m_offsets[character] < static_cast<std::size_t>(cluster))
             ++character;
         std::size_t last = character;
@@ -596,8 +623,6 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
 
     // The characters each line starts at, found as the layout finds them: the last break
     // whose text before it fits, a white space before the break not counted.
-    std::size_t starts[kMostLines + 1];
-    bool whiteBefore[kMostLines + 1] = {};
     std::size_t lineCount = 0;
     starts[lineCount++] = 0;
     for (std::size_t start = 0;;) {
@@ -607,7 +632,7 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         if (rest <= width || characters - start == 1)
             break;
         if (lineCount == kMostLines)
-            return m_lines;
+            return 0;
         // The breaks are found only for a text that does not fit.
         if (start == 0) {
             if (!FindBreaks(m_text, m_attrs) || m_attrs.size() != characters + 1) {
@@ -631,16 +656,14 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         }
         // A word wider than the line is broken inside.
         if (found == characters || foundWidth > width)
-            return m_lines;
+            return 0;
         whiteBefore[lineCount] = m_attrs[found - 1].is_white;
         starts[lineCount++] = start = found;
     }
     starts[lineCount] = characters;
-    if (!Split(starts, whiteBefore, lineCount) || starts[lineCount - 1] >= kWhiteBefore)
-        return m_lines;
-    for (std::size_t line = 1; line < lineCount; ++line)
-        m_breaks.push_back(static_cast<std::uint16_t>(starts[line] | (whiteBefore[line] ? kWhiteBefore : 0)));
-    return m_lines;
+    if (starts[lineCount - 1] >= kWhiteBefore)
+        return 0;
+    return lineCount;
 }
 
 const std::vector<PangoGlyphItem>& PlainLineShaper::WrapAt(std::string_view text, int width,
@@ -666,23 +689,34 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::WrapAt(std::string_view text
     return m_lines;
 }
 
-bool PlainLineShaper::Split(const std::size_t* starts, const bool* whiteBefore, std::size_t lineCount)
+bool PlainLineShaper::SafeBreaks(const std::size_t* starts, std::size_t lineCount, int* firstGlyphs) const
 {
-    Run& run = m_runs[m_wrapRun];
     // Each line is shaped on its own: the same glyphs as the whole line's where HarfBuzz marks
     // the break safe.
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
-    int firstGlyphs[kMostLines + 1];
-    firstGlyphs[0] = 0;
-    firstGlyphs[lineCount] = static_cast<int>(count);
     for (std::size_t line = 1; line < lineCount; ++line) {
         const int glyph = GlyphAt(m_offsets[starts[line]]);
         if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK))
             return false;
-        firstGlyphs[line] = glyph;
+        if (firstGlyphs)
+            firstGlyphs[line] = glyph;
     }
+    if (firstGlyphs) {
+        firstGlyphs[0] = 0;
+        firstGlyphs[lineCount] = static_cast<int>(count);
+    }
+    return true;
+}
+
+bool PlainLineShaper::Split(const std::size_t* starts, const bool* whiteBefore, std::size_t lineCount)
+{
+    Run& run = m_runs[m_wrapRun];
+    int firstGlyphs[kMostLines + 1];
+    if (!SafeBreaks(starts, lineCount, firstGlyphs))
+        return false;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, nullptr);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
     m_wrapText.assign(m_text);
     auto& items = m_lineItems[m_wrapRun];
     while (items.size() < lineCount)

@@ -51,6 +51,9 @@ public:
     // when only a layout can tell (a word broken inside, a break HarfBuzz marks unsafe,
     // trailing white space, more than a few lines).
     const std::vector<PangoGlyphItem>& Wrap(std::string_view text, int width);
+    // The number of lines Wrap would set the text in, and their Breaks(), without setting
+    // them; 0 where Wrap would set none.
+    std::size_t Count(std::string_view text, int width);
     // Where the last Wrap that set its lines broke them: a line's first character, with
     // kWhiteBefore when a white space ends the line before; one for each line but the first.
     const std::vector<std::uint16_t>& Breaks() const { return m_breaks; }
@@ -123,9 +126,16 @@ private:
     void Remember(int run, std::size_t headLength);
     void Output(Run& run, const Head* head);
     int RunOf(std::string_view text) const;
-    bool Coloured(Run& run, hb_codepoint_t glyph);
+    bool Coloured(Run& run, hb_codepoint_t glyph) { return run.anyColour && ColouredGlyph(run, glyph); }
+    bool ColouredGlyph(Run& run, hb_codepoint_t glyph);
     // Shapes a plain text for Wrap whole; false when only a layout can wrap it.
     bool PrepareWrap(std::string_view text, int width);
+    // Shapes a plain text whole and finds its lines' first characters (`starts`, one past the
+    // last line too) and which follow a white space; their count, 0 when only a layout can wrap it.
+    std::size_t FindLineStarts(std::string_view text, int width, std::size_t* starts, bool* whiteBefore);
+    // Whether HarfBuzz marks every break between the lines safe; `firstGlyphs` (when given)
+    // gets each line's first glyph and, after the last line's, the glyph count.
+    bool SafeBreaks(const std::size_t* starts, std::size_t lineCount, int* firstGlyphs) const;
     // The wrapped lines from the lines' first characters; false when a break is unsafe.
     bool Split(const std::size_t* starts, const bool* whiteBefore, std::size_t lineCount);
 

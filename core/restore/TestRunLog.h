@@ -89,6 +89,8 @@ public:
     std::size_t size() const { return m_texts.size(); }
     bool empty() const { return m_texts.empty(); }
     TestLine operator[](std::size_t index) const { return {m_kinds[index], m_texts[index]}; }
+    // A line's kind alone, without converting its text.
+    TestLineKind KindAt(std::size_t index) const { return m_kinds[index]; }
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
     const TextLines& Texts() const { return m_texts; }

@@ -392,16 +392,25 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
         // What Wrap sets comes out as laid out; so does the same text set again at the breaks
         // it told, after another text was wrapped in between.
         auto expectAlike = [&](const std::string& text, int width) {
-            if (shaper.Wrap(text, width).empty())
+            // Counting alone tells the lines and breaks that Wrap sets.
+            const std::size_t counted = shaper.Count(text, width);
+            const std::vector<std::uint16_t> countedBreaks = shaper.Breaks();
+            if (shaper.Wrap(text, width).empty()) {
+                EXPECT_EQ(counted, 0u) << "counted where Wrap sets nothing";
                 return false;
+            }
             const std::vector<std::uint16_t> breaks = shaper.Breaks();
+            EXPECT_EQ(counted, breaks.size() + 1) << "lines counted";
+            EXPECT_EQ(countedBreaks, breaks) << "breaks counted";
             PangoLayout* layout = layOut(text, width);
             const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
             EXPECT_EQ(breaks.size() + 1, wanted.size()) << "breaks";
             for (const bool again : {false, true}) {
                 SCOPED_TRACE(again ? "at the breaks told" : "wrapped");
-                if (again)
+                if (again) {
                     shaper.Wrap("another text that takes a line or two of its own at this width, or more", width);
+                    shaper.Count("and one more that is only counted, in as many lines as it takes here", width);
+                }
                 const std::vector<PangoGlyphItem>& got = again ? shaper.WrapAt(text, width, breaks)
                                                                : shaper.Wrap(text, width);
                 EXPECT_EQ(shaper.WrappedText(), text);
@@ -517,9 +526,14 @@ TEST(PlainLineShaperTest, WrappedLinesEndingAlikeComeOutAsTheLayoutSetsThem)
                 for (const std::string& start : starts) {
                     const std::string text = start + end;
                     SCOPED_TRACE(text + " at " + std::to_string(widthMm) + " mm, round " + std::to_string(round));
+                    // Counted first, as the log counts its lines before it draws them.
+                    const std::size_t counted = shaper.Count(text, width);
+                    const std::vector<std::uint16_t> countedBreaks = shaper.Breaks();
                     const std::vector<PangoGlyphItem> got = shaper.Wrap(text, width);
+                    EXPECT_EQ(counted, got.size()) << "lines counted";
                     if (got.empty())
                         continue;
+                    EXPECT_EQ(countedBreaks, shaper.Breaks()) << "breaks counted";
                     PangoLayout* layout = pango_layout_new(context.Get());
                     pango_layout_set_font_description(layout, description);
                     PangoAttrList* attributes = pango_attr_list_new();

@@ -27,7 +27,20 @@ import time
 
 MiB = 1 << 20
 ROOT = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
-DEFAULT_CORPUS_TOOL = os.path.realpath(os.path.join(ROOT, "..", "shared", "bench", "make-corpus"))
+
+
+def default_corpus_tool():
+    """shared/bench/make-corpus beside the clone, or beside a folder above it (for a worktree)."""
+    folder = ROOT
+    while os.path.dirname(folder) != folder:
+        tool = os.path.join(os.path.dirname(folder), "shared", "bench", "make-corpus")
+        if os.path.isfile(tool):
+            return tool
+        folder = os.path.dirname(folder)
+    return os.path.join(os.path.dirname(ROOT), "shared", "bench", "make-corpus")
+
+
+DEFAULT_CORPUS_TOOL = os.path.realpath(default_corpus_tool())
 TIME = "/usr/bin/time"
 PASSWORD = "bench-password"       # throwaway: protects benchmark data only
 HMAC_KEY = "bench-hmac-key"

@@ -27,7 +27,20 @@ import time
 
 MiB = 1 << 20
 ROOT = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
-DEFAULT_CORPUS_TOOL = os.path.realpath(os.path.join(ROOT, "..", "shared", "bench", "make-corpus"))
+
+
+def default_corpus_tool():
+    """shared/bench/make-corpus beside the clone, or beside a folder above it (for a worktree)."""
+    folder = ROOT
+    while os.path.dirname(folder) != folder:
+        tool = os.path.join(os.path.dirname(folder), "shared", "bench", "make-corpus")
+        if os.path.isfile(tool):
+            return tool
+        folder = os.path.dirname(folder)
+    return os.path.join(os.path.dirname(ROOT), "shared", "bench", "make-corpus")
+
+
+DEFAULT_CORPUS_TOOL = os.path.realpath(default_corpus_tool())
 TIME = "/usr/bin/time"
 PASSWORD = "bench-password"       # throwaway: protects benchmark data only
 HMAC_KEY = "bench-hmac-key"
@@ -1051,7 +1064,16 @@ def machine():
             mem = f", {int(m.group(1)) / 2**20:.0f} GiB RAM" if m else ""
     except OSError:
         pass
-    return f"{os.cpu_count()} cores, {model or platform.machine()}{mem}"
+    usable = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    return f"{usable} of {os.cpu_count()} cores usable, {model or platform.machine()}{mem}"
+
+
+def load():
+    """The 1-minute load average: other work on the machine moves the ratios."""
+    try:
+        return f"{os.getloadavg()[0]:.1f}"
+    except OSError:
+        return "?"
 
 
 def commit():
@@ -1183,11 +1205,14 @@ def main(argv):
             runner = Runner(fresh(os.path.join(scale_work, "scratch")), args.timeout)
             driver = Driver(runner, driver_path, args.level)
             suite = Suite(args, scale_work, scale or 0, runner, driver, many)
+            load_before, began = load(), time.strftime("%H:%M", time.gmtime())
             rows = suite.run()
+            ended = time.strftime("%H:%M UTC", time.gmtime())
             results.append((many or scale, rows))
             header = (f"Harbell benchmarks — {suite.label()} ({suite.corpus_files} files, "
                       f"{suite.corpus_bytes / MiB:.0f} MiB), level {suite.level}, {args.runs} run(s) per side, "
-                      f"{machine()}, commit {commit()}, {time.strftime('%Y-%m-%d')}")
+                      f"{machine()}, commit {commit()}, {time.strftime('%Y-%m-%d', time.gmtime())} "
+                      f"{began}–{ended}, load {load_before} → {load()}")
             print(header + "\n\n" + table(rows, scale or 0) + "\n", flush=True)
             shares = log_shares(rows)
             if shares:

@@ -449,7 +449,8 @@ BenchReport BenchSession::Test()
 
     TestEngine& engine = TestEngine::Get();
     const SteadyClock::time_point start = SteadyClock::now();
-    const std::optional<BackupTestResult> result = engine.RunTest(type, *job, report.archive);
+    const std::shared_ptr<Run> run = TestEngine::MakeRun(*job);
+    const std::optional<BackupTestResult> result = engine.RunTest(type, *job, report.archive, run);
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
     report.seconds = SecondsSince(start);
@@ -461,7 +462,7 @@ BenchReport BenchSession::Test()
     report.status = static_cast<int>(result->status);
     report.taskLog = LastTaskLog(RecentLogs::GetTestsFilePath(job->Title));
     // The test's closing line when it passed; the lines that failed it otherwise.
-    const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(*run);
     int failures = 0;
     for (const TestLine& line : lists.Lines) {
         if (report.status == 0 && line.Kind == TestLineKind::Header)

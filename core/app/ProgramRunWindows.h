@@ -3,7 +3,7 @@
 #include "core/backup/RunLog.h"
 
 // The program's run windows: a backup's or a restore's window (RunLog::ShowWhenStarted),
-// a test's (TestRunLog::ShowWhenStarted), the main window alone for a snapshot restore; an
+// a test's (TestRunWindows::ShowWhenStarted), the main window alone for a snapshot restore; an
 // upload's window opens through UploadWindows.
 class ProgramRunWindows final : public RunLogWindows {
 public:

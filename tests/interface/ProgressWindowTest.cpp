@@ -31,6 +31,7 @@
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
@@ -509,9 +510,9 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
     // test's calls reach it through its run's listener.
     const wxString title = "Prompt End Test Job";
     TestRunLog& testLog = TestRunLog::Get();
-    const std::shared_ptr<::Run> run = testLog.Begin(title);
+    const std::shared_ptr<::Run> run = testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
     auto* dialog = new TestDialog(gui::Frame(), "Test", title, "prompt-end.zip");
-    TestRunLog::Show(run, &dialog->Window());
+    TestRunWindows::Show(run, &dialog->Window());
     dialog->Window().PresentRun(true);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
     testLog.SetRange(title, 4);
@@ -548,7 +549,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
     EXPECT_EQ(dialog->GetHeadline(), "Test passed");
     EXPECT_EQ(dialog->GetRowIcon(1), RowIcon::Success);
     dialog->Destroy();
-    testLog.Begin(title);
+    testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
 }
 
 // The windows take a run's outcome from its typed end: the summary's completion text,
@@ -574,12 +575,13 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
     runLog.Begin(RunKind::Restore, title);
 
     TestRunLog& testLog = TestRunLog::Get();
-    testLog.Begin(title);
+    const std::shared_ptr<::Run> testRun = testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
     testLog.QueueText(title, "Number of files tested and integrity verified: 1.", SummaryKind::Count);
     testLog.QueueText(title, "Completion Status: Failed.", SummaryKind::Completion);
     testLog.SetEnd(title, {OperationStatus::Successful, false});
     testLog.SetFinished(title, "typed-end-test.pdf");
     auto* test = new TestDialog(gui::Frame(), "Test", title, "typed-end.zip");
+    test->Window().Follow(testRun);
     test->Window().AddResultLine("Log Saved.", true);
     EXPECT_TRUE(test->IsElapsedTimerRunning()) << "a row's text does not end the test";
     test->Window().MarkLogSaved();
@@ -587,7 +589,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
     EXPECT_EQ(test->GetHeadline(), "Test passed");
     EXPECT_EQ(test->GetDetail(), "Number of files tested and integrity verified: 1.");
     test->Destroy();
-    testLog.Begin(title);
+    testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
 }
 
 namespace {

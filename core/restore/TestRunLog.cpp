@@ -5,7 +5,6 @@
 #include "core/common/DebugLog.h"
 #include "platform/Service.h"
 
-
 template <>
 TestRunLog& Service<TestRunLog>::Default()
 {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
@@ -119,7 +119,7 @@ void TestRunWindows::OpenWindow(const std::shared_ptr<Run>& run)
 {
     if (!run)
         return;
-    RunLog::FollowInMainWindow(run);
+    RunLogWindows::FollowInMainWindow(run);
     const wxString jobTitle = run->JobTitle();
     GuiDispatcher::Get().Run([run, jobTitle, title = run->Caption(), backupFile = run->BackupFile()] {
         Show(run, RunWindows::Get().OpenBackupTestDialog(jobTitle, title, backupFile));

@@ -17,6 +17,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
@@ -465,7 +466,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
         const wxString title = c.title;
         const std::shared_ptr<::Run> run = RunLog::Get().Begin(c.kind, title);
         auto* dialog = new ProgressDialog(gui::Frame(), "Run", title, c.kind);
-        RunLog::Show(run, &dialog->Window());
+        RunLogWindows::Show(run, &dialog->Window());
         dialog->Window().PresentRun(true);
         ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
 
@@ -724,7 +725,7 @@ TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
     const wxString title = "Cued Restore Job";
     const std::shared_ptr<::Run> run = RunLog::Get().Begin(RunKind::Restore, title);
     auto* dialog = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
-    RunLog::Show(run, &dialog->Window());
+    RunLogWindows::Show(run, &dialog->Window());
     dialog->Window().PresentRun(true);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
 
@@ -732,7 +733,7 @@ TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "25%"; }, 10s)) << dialog->GetPercent();
     // A window that comes after the run counted shows the share at once, as a backup's does.
     auto* late = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
-    RunLog::Show(run, &late->Window());
+    RunLogWindows::Show(run, &late->Window());
     EXPECT_EQ(late->GetPercent(), "25%");
     late->Destroy();
     run->Cue(RunCue::Pulse);

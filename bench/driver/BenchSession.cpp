@@ -449,7 +449,8 @@ BenchReport BenchSession::Test()
 
     TestEngine& engine = TestEngine::Get();
     const SteadyClock::time_point start = SteadyClock::now();
-    const std::optional<BackupTestResult> result = engine.RunTest(type, *job, report.archive);
+    const std::shared_ptr<Run> run = TestEngine::MakeRun(*job);
+    const std::optional<BackupTestResult> result = engine.RunTest(type, *job, report.archive, run);
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
     report.seconds = SecondsSince(start);
@@ -462,7 +463,7 @@ BenchReport BenchSession::Test()
     report.taskLog = LastTaskLog(RecentLogs::GetTestsFilePath(job->Title));
     // The test's closing line when it passed; the lines that failed it otherwise. Only
     // those lines' texts are read.
-    const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(*run);
     int failures = 0;
     for (std::size_t i = 0; i < lists.Lines.size(); ++i) {
         const TestLineKind kind = lists.Lines.KindAt(i);

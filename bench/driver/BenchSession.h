@@ -10,6 +10,7 @@
 #include "bench/driver/BenchReport.h"
 #include "bench/driver/ConsoleWindows.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
 #include "core/remote/UploadObserver.h"

@@ -455,11 +455,11 @@ void BackupManager::Restore(const Job& job, const BackupEntry& entry)
 bool BackupManager::Test(const Job& job, const BackupEntry& entry)
 {
     if (entry.Type == kFull)
-        TestEngine::Get().TestFullBackup(job, entry.Path, wxString());
+        TestEngine::Get().TestFullBackup(job, entry.Path, wxString(), TestEngine::MakeRun(job));
     else if (entry.Type == kDifferential)
-        TestEngine::Get().TestDifferentialBackup(job, entry.Path, wxString());
+        TestEngine::Get().TestDifferentialBackup(job, entry.Path, wxString(), TestEngine::MakeRun(job));
     else if (entry.Type == kIncremental)
-        TestEngine::Get().TestIncrementalBackup(job, entry.Path, wxString());
+        TestEngine::Get().TestIncrementalBackup(job, entry.Path, wxString(), TestEngine::MakeRun(job));
     else
         return false;
     return true;

@@ -1,12 +1,12 @@
 #include "core/app/ProgramRunWindows.h"
 
 #include "core/jobs/Run.h"
-#include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 
 void ProgramRunWindows::ShowWhenStarted(const std::shared_ptr<Run>& run)
 {
     if (run && run->Kind() == RunKind::Test)
-        TestRunLog::ShowWhenStarted(run);
+        TestRunWindows::ShowWhenStarted(run);
     else
         RunLogWindows::ShowWhenStarted(run);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 
-// The program's run windows: a backup's or a restore's window (RunLog::ShowWhenStarted),
-// a test's (TestRunLog::ShowWhenStarted), the main window alone for a snapshot restore; an
+// The program's run windows: a backup's or a restore's window (RunLogWindows::OpenWhenStarted),
+// a test's (TestRunWindows::ShowWhenStarted), the main window alone for a snapshot restore; an
 // upload's window opens through UploadWindows.
 class ProgramRunWindows final : public RunLogWindows {
 public:

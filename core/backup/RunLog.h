@@ -16,12 +16,12 @@
 #include "core/jobs/RunWindowSeam.h"
 
 class Job;
-class RunProgressWindow;
 
 // The runs of backups and restores by job title: each job's latest run of each kind
 // (Run.h) is kept here for those who know only the title, and the title-taking calls
 // below find that run and report into it, so the task log holds what the window showed,
-// with or without a window. A window follows its run (Show), never a title. A run whose
+// with or without a window. It stores only: the windows that follow a run, never a
+// title, are RunLogWindows'. A run whose
 // job was renamed is found by the new title, and still by the one it started with until
 // another run takes that title.
 //
@@ -34,23 +34,8 @@ public:
     RunLog() = default;  // a fresh instance for a test; the program uses Get()
 
     // A new run of the job: both lists empty, no task log yet; it replaces the job's
-    // last run of that kind, and its windows open when it starts (ShowWhenStarted).
+    // last run of that kind, and its windows are asked for through RunWindowSeam.
     std::shared_ptr<Run> Begin(RunKind kind, const wxString& jobTitle);
-    // `window` follows `run`: the listener it gives, or one that hands each report to the
-    // window's own calls on the GUI thread. GUI thread; nothing for a null window.
-    static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
-    // What the program's RunWindowSeam does for a backup, a restore or a snapshot restore.
-    // When `run`, a backup or a restore, starts (Run::Start), the job's window (RunWindows)
-    // opens titled with the run's caption and follows it, and the main window follows it;
-    // once the run's log is saved (RunCue::LogSaved) the window joins the finished ones the
-    // main-thread pump ends. The window work runs on the GUI thread, posted when the run
-    // starts elsewhere. A snapshot restore has no window: the main window alone follows it.
-    // A run that never starts (a refused one) opens nothing.
-    static void ShowWhenStarted(const std::shared_ptr<Run>& run);
-    // The main window follows `run` (a started run's windows do this): the status bar's
-    // gauge pulses now and stops at the run's end, and a backup that succeeded is shown in
-    // its job's backup list. Any thread; the window work runs on the GUI thread.
-    static void FollowInMainWindow(const std::shared_ptr<Run>& run);
     // A run its caller made becomes the job's last run of its kind, lists as they are. Its
     // windows are its maker's to ask for (RunWindowSeam); none open here.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
@@ -106,7 +91,6 @@ private:
     using Key = std::pair<int, wxString>;
 
     std::shared_ptr<Run> Existing(RunKind kind, const wxString& jobTitle) const;
-    static void OpenWindow(const std::shared_ptr<Run>& run);
     // Lists the runs renamed since the last look under their new titles as well (m_Lock held).
     void FollowRenames() const;
 
@@ -122,9 +106,3 @@ void BackupLine(const Job& job, const wxString& text, bool show = true);
 void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind);
 void BackupRange(const Job& job, int range);
 void BackupProgress(const Job& job, int value);
-
-// The windows of the runs whose makers ask for them: RunLog::ShowWhenStarted.
-class RunLogWindows : public RunWindowSeam {
-public:
-    void ShowWhenStarted(const std::shared_ptr<Run>& run) override { RunLog::ShowWhenStarted(run); }
-};

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
 #include "core/foundation/ProgressWindow.h"
+
+class Run;
 
 // The progress window of a backup test. GUI thread only (see ProgressWindow).
 class TestProgressWindow : public ProgressWindow {
@@ -17,6 +21,9 @@ public:
     virtual void SetRange(int range) = 0;
     virtual void SetValue(int value) = 0;
     virtual bool IsElapsedTimerRunning() const = 0;
+    // The window follows `run` from now on: its end and task log are read from that run's
+    // lists (TestRunLog), never by the job's title. A window that reads nothing ignores it.
+    virtual void Follow(const std::shared_ptr<Run>&) {}
     // The test ended: its end is in TestRunLog, its task log not yet written. A window
     // that shows the end only once the log is saved does nothing.
     virtual void MarkEnded() {}

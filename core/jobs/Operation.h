@@ -63,7 +63,7 @@ private:
 //
 // Constructed on the thread that starts the task (usually the GUI thread), ended on
 // the task's worker thread. The job's row follows through the job list's view; the
-// status bar's gauge follows the run (RunLog::FollowInMainWindow). Copies are the same run: equality looks at m_Id.
+// status bar's gauge follows the run (RunLogWindows::FollowInMainWindow). Copies are the same run: equality looks at m_Id.
 class Operation {
 public:
     // Marks the job Running in the job list.

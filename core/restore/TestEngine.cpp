@@ -1,8 +1,10 @@
 #include "core/restore/TestEngine.h"
 
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <wx/debug.h>
 #include <wx/intl.h>
@@ -16,6 +18,7 @@
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/RunWindowSeam.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestObserver.h"
 #include "core/settings/ConfigManager.h"
@@ -200,21 +203,39 @@ void TestEngine::StartSeries(std::vector<QueuedTest> tests)
 // ---- Factories
 
 std::shared_future<BackupTestResult> TestEngine::TestFullBackup(const Job& job, const wxString& path,
+                                                                const wxString& header, std::shared_ptr<Run> run)
+{
+    return StartTest(Kind::Full, job, path, header, std::move(run));
+}
+
+std::shared_future<BackupTestResult> TestEngine::TestFullBackup(const Job& job, const wxString& path,
                                                                 const wxString& header)
 {
-    return StartTest(Kind::Full, job, path, header);
+    return TestFullBackup(job, path, header, MakeRun(job));
 }
 
 std::shared_future<BackupTestResult> TestEngine::TestDifferentialBackup(const Job& job, const wxString& path,
-                                                                const wxString& header)
+                                                                        const wxString& header, std::shared_ptr<Run> run)
 {
-    return StartTest(Kind::Differential, job, path, header);
+    return StartTest(Kind::Differential, job, path, header, std::move(run));
+}
+
+std::shared_future<BackupTestResult> TestEngine::TestDifferentialBackup(const Job& job, const wxString& path,
+                                                                        const wxString& header)
+{
+    return TestDifferentialBackup(job, path, header, MakeRun(job));
 }
 
 std::shared_future<BackupTestResult> TestEngine::TestIncrementalBackup(const Job& job, const wxString& path,
-                                                                const wxString& header)
+                                                                       const wxString& header, std::shared_ptr<Run> run)
 {
-    return StartTest(Kind::Incremental, job, path, header);
+    return StartTest(Kind::Incremental, job, path, header, std::move(run));
+}
+
+std::shared_future<BackupTestResult> TestEngine::TestIncrementalBackup(const Job& job, const wxString& path,
+                                                                       const wxString& header)
+{
+    return TestIncrementalBackup(job, path, header, MakeRun(job));
 }
 
 std::optional<TestEngine::Kind> TestEngine::KindOf(const wxString& type)
@@ -228,22 +249,36 @@ std::optional<TestEngine::Kind> TestEngine::KindOf(const wxString& type)
     return std::nullopt;
 }
 
-std::optional<BackupTestResult> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path)
+std::shared_ptr<Run> TestEngine::MakeRun(const Job& job)
+{
+    return WithWindows(std::make_shared<Run>(RunKind::Test, job.Title));
+}
+
+std::optional<BackupTestResult> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path,
+                                                    std::shared_ptr<Run> run)
 {
     const std::optional<Kind> kind = KindOf(type);
     if (!kind)
         return std::nullopt;
-    return StartTest(*kind, job, path, wxString(), true).get();
+    return StartTest(*kind, job, path, wxString(), std::move(run), true).get();
+}
+
+std::optional<BackupTestResult> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path)
+{
+    if (!KindOf(type))
+        return std::nullopt;
+    return RunTest(type, job, path, MakeRun(job));
 }
 
 std::shared_future<BackupTestResult> TestEngine::StartTest(Kind kind, const Job& job, const wxString& path,
-                                                           const wxString& header, bool onThisThread)
+                                                           const wxString& header, std::shared_ptr<Run> run,
+                                                           bool onThisThread)
 {
     const wxString name = kind == Kind::Full           ? wxGetTranslation("Full Backup Test")
                           : kind == Kind::Differential ? wxGetTranslation("Differential Backup Test")
                                                        : wxGetTranslation("Incremental Backup Test");
     const wxString caption = wxString::Format("%s %s", name, header);
-    const TestOperation operation(name, caption, job, path);
+    const TestOperation operation(name, caption, job, path, run ? std::move(run) : MakeRun(job));
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         bool listed = false;
@@ -387,12 +422,14 @@ void TestEngine::RunQueuedTests()
                 continue;
             }
         }
+        // The pump starts the series' next test: its run is made here, as a caller's.
+        std::shared_ptr<Run> run = MakeRun(head->Job);
         if (head->Type == "Differential")
-            TestDifferentialBackup(head->Job, head->Path, head->Header);
+            TestDifferentialBackup(head->Job, head->Path, head->Header, std::move(run));
         else if (head->Type == "Incremental")
-            TestIncrementalBackup(head->Job, head->Path, head->Header);
+            TestIncrementalBackup(head->Job, head->Path, head->Header, std::move(run));
         else
-            TestFullBackup(head->Job, head->Path, head->Header);
+            TestFullBackup(head->Job, head->Path, head->Header, std::move(run));
         return;
     }
 }

@@ -26,7 +26,7 @@ struct QueuedTest {
 };
 
 // The process-wide service that verifies backups a job has made. For every test it
-// creates a TestOperation (which opens the job's test window) and starts a worker on a
+// creates a TestOperation on the run its caller made (whose windows open as it starts) and starts a worker on a
 // thread of its own ThreadFactory (never joined by the program) that checks one backup:
 // a full backup entry by entry, a differential or incremental backup by rebuilding its
 // tree through its chain of parents and checking every recorded file. When a worker
@@ -60,13 +60,24 @@ public:
     // The given backups as one series, oldest first. Entries of other types are skipped.
     void PerformSelectedBackupsTest(const BackupMap& backups, const Job& job);
 
-    // ---- Test factories: the operation, listed, and its worker started. The result is
-    // ready once the test has ended: the one its observer heard.
+    // ---- Test factories: the operation, listed, and its worker started, reporting into
+    // `run` (made by the caller, MakeRun). The result is ready once the test has ended: the
+    // one its observer heard.
+    std::shared_future<BackupTestResult> TestFullBackup(const Job& job, const wxString& path, const wxString& header,
+                                                        std::shared_ptr<Run> run);
+    std::shared_future<BackupTestResult> TestDifferentialBackup(const Job& job, const wxString& path,
+                                                                const wxString& header, std::shared_ptr<Run> run);
+    std::shared_future<BackupTestResult> TestIncrementalBackup(const Job& job, const wxString& path,
+                                                               const wxString& header, std::shared_ptr<Run> run);
+    // The same, each with a run from MakeRun.
     std::shared_future<BackupTestResult> TestFullBackup(const Job& job, const wxString& path, const wxString& header);
     std::shared_future<BackupTestResult> TestDifferentialBackup(const Job& job, const wxString& path,
                                                                 const wxString& header);
     std::shared_future<BackupTestResult> TestIncrementalBackup(const Job& job, const wxString& path,
                                                                const wxString& header);
+    // A test run of the job, its windows asked for (RunWindowSeam): what a caller passes
+    // to a factory.
+    static std::shared_ptr<Run> MakeRun(const Job& job);
 
     // Appends a test to the series queue; dropped when type or path is empty.
     void QueueBackupTest(const wxString& type, const Job& job, const wxString& path, const wxString& header);
@@ -111,7 +122,9 @@ public:
     // A test as its factory runs it ("Full", "Differential" or "Incremental"), but on the
     // calling thread, for the command-line driver; returns how it ended once its operation
     // has ended. Nothing for another type.
-    std::optional<BackupTestResult> RunTest(const wxString& type, const Job& job, const wxString& path);
+    std::optional<BackupTestResult> RunTest(const wxString& type, const Job& job, const wxString& path,
+                                            std::shared_ptr<Run> run);
+    std::optional<BackupTestResult> RunTest(const wxString& type, const Job& job, const wxString& path);  // MakeRun's
 
     ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
     // Tests and the driver: waits for every worker and log thread, then empties the list
@@ -126,8 +139,9 @@ private:
     static std::optional<Kind> KindOf(const wxString& type);
     // Creates and lists the test's operation; its worker on a factory thread, or on the
     // calling thread when `onThisThread` (its status then returned).
-    std::shared_future<BackupTestResult> StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
-                               bool onThisThread = false);
+    std::shared_future<BackupTestResult> StartTest(Kind kind, const Job& job, const wxString& path,
+                                                   const wxString& header, std::shared_ptr<Run> run,
+                                                   bool onThisThread = false);
     BackupTestResult RunWorker(Kind kind, Job job, wxString path);
     // Queues the tests and starts the first unless a series already runs.
     void StartSeries(std::vector<QueuedTest> tests);

@@ -143,11 +143,11 @@ bool TestManager::RerunTest(const Job& job, const wxString& reportPath, const wx
     TestEngine& engine = TestEngine::Get();
     const wxString kind = KindOfTest(job, testName, tested);
     if (kind == "Full")
-        engine.TestFullBackup(job, tested, wxString());
+        engine.TestFullBackup(job, tested, wxString(), TestEngine::MakeRun(job));
     else if (kind == "Differential")
-        engine.TestDifferentialBackup(job, tested, wxString());
+        engine.TestDifferentialBackup(job, tested, wxString(), TestEngine::MakeRun(job));
     else if (kind == "Incremental")
-        engine.TestIncrementalBackup(job, tested, wxString());
+        engine.TestIncrementalBackup(job, tested, wxString(), TestEngine::MakeRun(job));
     else
         return false;
     return true;

@@ -20,10 +20,11 @@
 TestOperation::TestOperation() : Operation(wxString(), Job()) {}
 
 TestOperation::TestOperation(const wxString& name, const wxString& caption, const Job& job,
-                             const wxString& backupFile)
-    : Operation(name, job), m_BackupFile(backupFile)
+                             const wxString& backupFile, std::shared_ptr<Run> run)
+    : Operation(name, job), m_Run(std::move(run)), m_BackupFile(backupFile)
 {
-    m_Run = TestRunLog::Get().Begin(job.Title);
+    wxASSERT_MSG(m_Run, "a test operation needs its caller's run");
+    TestRunLog::Get().Adopt(m_Run);
     m_Run->Start(caption, backupFile);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);

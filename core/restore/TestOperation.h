@@ -9,7 +9,7 @@
 
 
 // One backup test: a run that checks one backup archive of one job. Built by the test
-// factories of TestEngine (it starts the job's test run, whose window opens then, lists the run
+// factories of TestEngine (it starts the test run its caller made, whose window opens then, lists the run
 // as a background activity and marks the job running); kept by value in TestEngine's list while the
 // worker runs; ended once with EndOperation, which writes the closing texts and hands
 // the rest to a log thread: the task log, the entry of the job's tests "recent.hbr",
@@ -22,8 +22,10 @@ public:
     // A blank to assign into: no name, a default job, no window, no backup file.
     TestOperation();
     // `name`: "Full Backup Test", "Differential Backup Test" or "Incremental Backup Test";
-    // `caption`: the test window's title.
-    TestOperation(const wxString& name, const wxString& caption, const Job& job, const wxString& backupFile);
+    // `caption`: the test window's title; `run`: the test's run, made by the caller
+    // (TestEngine::MakeRun), kept as the job's last test (TestRunLog::Adopt) and started.
+    TestOperation(const wxString& name, const wxString& caption, const Job& job, const wxString& backupFile,
+                  std::shared_ptr<Run> run);
 
     // Status Successful, Failed or Canceled. Starts the log thread and returns.
     void EndOperation(OperationStatus status) override;

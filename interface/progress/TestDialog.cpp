@@ -183,17 +183,25 @@ void TestDialog::NoteEnded()
 {
     if (!m_ElapsedTimer.IsRunning())
         return;
-    const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_JobTitle);
+    const TestRunLog::Lists lists = FollowedLists();
     if (lists.End)
         ShowEnd(lists);
 }
 
-// The log saver is done: the report opens once the job's test log names its task log
-// (a test started since has emptied it, and then this window shows that test). A test
+// The lists of the run this window follows; empty when it follows none, or once the job's
+// next test took that run's place.
+TestRunLog::Lists TestDialog::FollowedLists() const
+{
+    const std::shared_ptr<Run> run = m_Run.lock();
+    return run ? TestRunLog::Get().Copy(*run) : TestRunLog::Lists{};
+}
+
+// The log saver is done: the report opens once the followed run names its task log
+// (a test started since has taken its place, and then this window shows that test). A test
 // whose end did not show yet shows it now.
 void TestDialog::NoteLogSaved()
 {
-    const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_JobTitle);
+    const TestRunLog::Lists lists = FollowedLists();
     if (lists.TaskLog.empty())
         return;
     if (m_ElapsedTimer.IsRunning())
@@ -320,6 +328,7 @@ void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
 }
 void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
 bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }
+void TestDialog::TestWindow::Follow(const std::shared_ptr<Run>& run) { m_Dialog.m_Run = run; }
 void TestDialog::TestWindow::MarkEnded() { m_Dialog.NoteEnded(); }
 void TestDialog::TestWindow::MarkLogSaved() { m_Dialog.NoteLogSaved(); }
 void TestDialog::TestWindow::EnableViewReport()

@@ -18,9 +18,9 @@ class wxGauge;
 // time, and after the test a 60-second hide countdown. The test's texts for the task
 // log are kept by the test's run (TestRunLog). The window shows the test's outcome from
 // its typed end as the test ends (MarkEnded), and opens its report once the log saver is
-// done (MarkLogSaved) while the job's test log names a task log.
+// done (MarkLogSaved) while the run it follows names a task log.
 //
-// GUI thread only; the test's run reaches it through Window() (TestRunLog::Show), the
+// GUI thread only; the test's run reaches it through Window() (TestRunWindows::Show), the
 // rows are added in batches by a short repaint timer.
 class TestDialog : public TestDialogBase {
 public:
@@ -71,6 +71,7 @@ private:
         void SetRange(int range) override;
         void SetValue(int value) override;
         bool IsElapsedTimerRunning() const override;
+        void Follow(const std::shared_ptr<Run>& run) override;
         void MarkEnded() override;
         void MarkLogSaved() override;
         void EnableViewReport() override;
@@ -90,6 +91,7 @@ private:
     void NoteLogSaved();
     // The test is over: its outcome, its counts, the full bar and the outcome row's mark.
     void ShowEnd(const TestRunLog::Lists& lists);
+    TestRunLog::Lists FollowedLists() const;
     void MarkOutcomeRow(RowIcon icon);
     void ShowRunning();
     void ShowDetail(const wxString& text);
@@ -105,6 +107,7 @@ private:
     int m_RowCount = 0;              // rows appended or pending
     std::vector<RowIcon> m_RowIcons;  // the pictures of the appended rows
     wxString m_ReportPath;
+    std::weak_ptr<Run> m_Run;  // the test it follows (Window().Follow)
     wxString m_BackupPath;  // whole; the field may show it cut
     PendingProgress m_Pending;
     wxString m_CurrentLine;  // the test's newest line, shown or not

@@ -17,6 +17,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
@@ -31,6 +32,7 @@
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
@@ -464,7 +466,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
         const wxString title = c.title;
         const std::shared_ptr<::Run> run = RunLog::Get().Begin(c.kind, title);
         auto* dialog = new ProgressDialog(gui::Frame(), "Run", title, c.kind);
-        RunLog::Show(run, &dialog->Window());
+        RunLogWindows::Show(run, &dialog->Window());
         dialog->Window().PresentRun(true);
         ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
 
@@ -509,9 +511,9 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
     // test's calls reach it through its run's listener.
     const wxString title = "Prompt End Test Job";
     TestRunLog& testLog = TestRunLog::Get();
-    const std::shared_ptr<::Run> run = testLog.Begin(title);
+    const std::shared_ptr<::Run> run = testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
     auto* dialog = new TestDialog(gui::Frame(), "Test", title, "prompt-end.zip");
-    TestRunLog::Show(run, &dialog->Window());
+    TestRunWindows::Show(run, &dialog->Window());
     dialog->Window().PresentRun(true);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
     testLog.SetRange(title, 4);
@@ -548,7 +550,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheEndAtTheRunsEndAndTheReportOnceSaved)
     EXPECT_EQ(dialog->GetHeadline(), "Test passed");
     EXPECT_EQ(dialog->GetRowIcon(1), RowIcon::Success);
     dialog->Destroy();
-    testLog.Begin(title);
+    testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
 }
 
 // The windows take a run's outcome from its typed end: the summary's completion text,
@@ -574,12 +576,13 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
     runLog.Begin(RunKind::Restore, title);
 
     TestRunLog& testLog = TestRunLog::Get();
-    testLog.Begin(title);
+    const std::shared_ptr<::Run> testRun = testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
     testLog.QueueText(title, "Number of files tested and integrity verified: 1.", SummaryKind::Count);
     testLog.QueueText(title, "Completion Status: Failed.", SummaryKind::Completion);
     testLog.SetEnd(title, {OperationStatus::Successful, false});
     testLog.SetFinished(title, "typed-end-test.pdf");
     auto* test = new TestDialog(gui::Frame(), "Test", title, "typed-end.zip");
+    test->Window().Follow(testRun);
     test->Window().AddResultLine("Log Saved.", true);
     EXPECT_TRUE(test->IsElapsedTimerRunning()) << "a row's text does not end the test";
     test->Window().MarkLogSaved();
@@ -587,7 +590,7 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
     EXPECT_EQ(test->GetHeadline(), "Test passed");
     EXPECT_EQ(test->GetDetail(), "Number of files tested and integrity verified: 1.");
     test->Destroy();
-    testLog.Begin(title);
+    testLog.Adopt(std::make_shared<::Run>(RunKind::Test, title));
 }
 
 namespace {
@@ -722,7 +725,7 @@ TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
     const wxString title = "Cued Restore Job";
     const std::shared_ptr<::Run> run = RunLog::Get().Begin(RunKind::Restore, title);
     auto* dialog = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
-    RunLog::Show(run, &dialog->Window());
+    RunLogWindows::Show(run, &dialog->Window());
     dialog->Window().PresentRun(true);
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
 
@@ -730,7 +733,7 @@ TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "25%"; }, 10s)) << dialog->GetPercent();
     // A window that comes after the run counted shows the share at once, as a backup's does.
     auto* late = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
-    RunLog::Show(run, &late->Window());
+    RunLogWindows::Show(run, &late->Window());
     EXPECT_EQ(late->GetPercent(), "25%");
     late->Destroy();
     run->Cue(RunCue::Pulse);

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/UploadObserver.h"
 #include "platform/Service.h"
@@ -76,7 +77,7 @@ void CloudStorageEngine::ServeStartedUpload()
         m_StartedUploadQueue.pop_front();
     }
     CloudUploadOperation operation(started.Service, started.JobTitle);
-    RunLog::FollowInMainWindow(started.Followed);
+    RunLogWindows::FollowInMainWindow(started.Followed);
     std::optional<OperationStatus> early;
     {
         std::lock_guard lock(m_UploadsLock);

@@ -12,6 +12,7 @@
 #include "core/backup/BackupPrompts.h"
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/backup/TaskReports.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/foundation/InterfaceManager.h"
 #include "tests/core/foundation/FoundationFakes.h"
 
@@ -24,6 +25,8 @@ class RunLogTest : public UiFixture {
 protected:
     RunLog m_log;
     ScopedInstance<RunLog> m_useLog{m_log};
+    RunLogWindows m_windows;  // the windows a run's maker asks for, as the program's
+    ScopedInstance<RunWindowSeam> m_useWindows{m_windows};
 };
 
 }  // namespace
@@ -34,9 +37,9 @@ protected:
 TEST_F(RunLogTest, AWorkersReportsReachTheWindowOfItsRunOnTheGuiThreadInOrder)
 {
     FakeRunWindow older("older"), window("window"), lower("lower");
-    RunLog::Show(m_log.Begin(RunKind::Backup, "Photos"), &older);
-    RunLog::Show(m_log.Begin(RunKind::Backup, "Photos"), &window);
-    RunLog::Show(m_log.Begin(RunKind::Backup, "photos"), &lower);
+    RunLogWindows::Show(m_log.Begin(RunKind::Backup, "Photos"), &older);
+    RunLogWindows::Show(m_log.Begin(RunKind::Backup, "Photos"), &window);
+    RunLogWindows::Show(m_log.Begin(RunKind::Backup, "photos"), &lower);
 
     std::thread worker([this] {
         m_log.SetRange(RunKind::Backup, "Photos", 50);
@@ -168,7 +171,7 @@ TEST_F(RunLogTest, OnlyAStartedRunItsMakerAskedForOpensItsWindow)
     const auto unasked = std::make_shared<::Run>(RunKind::Backup, "Music");
     m_log.Adopt(unasked, "Music");
     const auto asked = std::make_shared<::Run>(RunKind::Backup, "Photos");
-    RunLog::ShowWhenStarted(asked);
+    RunLogWindows::OpenWhenStarted(asked);
     m_log.Adopt(asked, "Photos");
     gui.RunPending();
     EXPECT_TRUE(factory.backups.empty());

@@ -15,6 +15,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupOperation.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/backup/TaskReports.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
@@ -27,6 +28,7 @@
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/restore/RecordingTestObserver.h"
@@ -187,6 +189,19 @@ inline wxString RunOneBackup(FakeClock& clock, const wxString& title, ActivityTy
 
 // A sandboxed data folder, clean engines and settings, the clock at 2026-12-15 19:53:13,
 // and a listed job whose sources live below Sources().
+// The program's windows for the runs the tests make: a test's window, and a backup's or a
+// restore's, as the program's seam opens them.
+class ChainRunWindows final : public RunLogWindows {
+public:
+    void ShowWhenStarted(const std::shared_ptr<Run>& run) override
+    {
+        if (run && run->Kind() == RunKind::Test)
+            TestRunWindows::ShowWhenStarted(run);
+        else
+            RunLogWindows::ShowWhenStarted(run);
+    }
+};
+
 class ChainFixture : public ::testing::Test {
 protected:
     ChainFixture()
@@ -276,7 +291,7 @@ protected:
     RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
     wxString m_title = "Docs";
-    RunLogWindows m_runWindows;  // the program's windows for the runs the tests make
+    ChainRunWindows m_runWindows;
     ScopedInstance<RunWindowSeam> m_useRunWindows{m_runWindows};
     FreshManagers<ConfigManager, JobManager, RunLog, TestRunLog> m_managers;
     RecordingTestObserver m_testObserver;

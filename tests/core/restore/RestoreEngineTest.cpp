@@ -296,8 +296,8 @@ TEST_F(RestoreEngineTest, TheWindowOfARestoreGetsItsRunsCuesOnTheGuiThread)
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     fakes::FakeRunWindow older("older"), window("restore");
-    RunLog::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &older);
-    RunLog::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &window);
+    RunLogWindows::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &older);
+    RunLogWindows::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &window);
     window.PresentRun(true);
     window.rec.Clear();
 

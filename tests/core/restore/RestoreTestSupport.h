@@ -10,6 +10,7 @@
 
 #include "core/backup/BackupOperation.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/backup/TaskReports.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"

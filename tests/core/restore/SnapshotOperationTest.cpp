@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/backup/RunLog.h"
+#include "core/backup/RunLogWindows.h"
 #include "core/jobs/Job.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/SnapshotOperation.h"

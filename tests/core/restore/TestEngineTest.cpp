@@ -6,6 +6,7 @@
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/jobs/RunWindowSeam.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestEngineServices.h"
 #include "tests/core/restore/ChainTestSupport.h"
@@ -101,6 +102,57 @@ TEST_F(TestEngineTest, ATestOfAJobRenamedWhileItRunsIsRecordedUnderTheNewTitle)
     ASSERT_EQ(tests.size(), 1u);
     EXPECT_EQ(tests.begin()->second.File, pdf.path);
     EXPECT_FALSE(fs::exists(ToFsPath(GetFolderOfFile(RecentLogs::GetTestsFilePath("Docs")))));
+}
+
+namespace {
+
+// Records the runs whose windows their makers asked for.
+class AskedRunWindows final : public RunWindowSeam {
+public:
+    void ShowWhenStarted(const std::shared_ptr<::Run>& run) override { asked.push_back(run); }
+    std::vector<std::shared_ptr<::Run>> asked;
+
+private:
+    ScopedInstance<RunWindowSeam> m_use{*this};
+};
+
+}  // namespace
+
+// A test reports into the run its caller made, which the caller asked windows for once
+// (MakeRun); the engine makes none of its own. The title-taking factory makes a new run
+// the same way, and that run takes the job's place: the first keeps what it showed.
+TEST_F(TestEngineTest, ATestReportsIntoTheRunItsCallerMade)
+{
+    MakeSources();
+    const wxString backup = Backup(ActivityType::Full);
+    AskedRunWindows windows;
+    const Job job = TheJob();
+    const std::shared_ptr<::Run> run = TestEngine::MakeRun(job);
+    ASSERT_EQ(windows.asked, (std::vector<std::shared_ptr<::Run>>{run}));
+    EXPECT_EQ(run->Kind(), RunKind::Test);
+
+    const BackupTestResult result = TestEngine::Get().TestFullBackup(job, backup, wxString(), run).get();
+    TestEngine::Get().ResetForTesting();
+    EXPECT_EQ(result.status, OperationStatus::Successful);
+    EXPECT_EQ(windows.asked.size(), 1u) << "the engine asked for no windows of its own";
+    EXPECT_EQ(TestRunLog::Get().Find("Docs"), run);
+    EXPECT_EQ(run->BackupFile(), backup);
+    ASSERT_TRUE(run->Outcome().has_value());
+    EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Successful);
+    const TestRunLog::Lists first = TestRunLog::Get().Copy(*run);
+    ASSERT_TRUE(first.End.has_value());
+    EXPECT_FALSE(first.TaskLog.empty());
+    EXPECT_FALSE(first.Lines.empty());
+    EXPECT_EQ(first.Lines.size(), run->Copy().Lines.size()) << "every line of the run has its kind";
+
+    TestEngine::Get().TestFullBackup(job, backup, wxString()).get();
+    TestEngine::Get().ResetForTesting();
+    ASSERT_EQ(windows.asked.size(), 2u);
+    const std::shared_ptr<::Run> next = windows.asked.back();
+    EXPECT_NE(next, run);
+    EXPECT_EQ(TestRunLog::Get().Find("Docs"), next);
+    EXPECT_TRUE(TestRunLog::Get().Copy(*run).Lines.empty()) << "the job's next test took the first's place";
+    EXPECT_FALSE(TestRunLog::Get().Copy(*next).Lines.empty());
 }
 
 TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)

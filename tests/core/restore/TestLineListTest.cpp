@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/restore/TestRunLog.h"
+#include "core/restore/TestLines.h"
 
 namespace {
 

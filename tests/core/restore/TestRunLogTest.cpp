@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/foundation/InterfaceManager.h"
 #include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 #include "tests/core/foundation/FoundationFakes.h"
 
 using fakes::FakeTestWindow;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+// A test run of the job, made as its caller makes one, kept in `log`.
+std::shared_ptr<::Run> Begin(TestRunLog& log, const wxString& jobTitle)
+{
+    return log.Adopt(std::make_shared<::Run>(RunKind::Test, jobTitle));
+}
 
 class TestRunLogTest : public UiFixture {
 protected:
@@ -28,10 +37,10 @@ protected:
 TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
 {
     FakeTestWindow older("older"), window("window"), other("other");
-    TestRunLog::Show(m_log.Begin("Photos"), &older);
-    const std::shared_ptr<::Run> run = m_log.Begin("Photos");
-    TestRunLog::Show(run, &window);
-    TestRunLog::Show(m_log.Begin("Music"), &other);
+    TestRunWindows::Show(Begin(m_log, "Photos"), &older);
+    const std::shared_ptr<::Run> run = Begin(m_log, "Photos");
+    TestRunWindows::Show(run, &window);
+    TestRunWindows::Show(Begin(m_log, "Music"), &other);
 
     std::thread worker([this, run] {
         m_log.SetRange("Photos", 4);
@@ -83,8 +92,8 @@ TEST_F(TestRunLogTest, ARunningWindowIsNotOfferedTheReport)
 {
     FakeTestWindow window("window");
     window.elapsedTimerRunning = true;
-    const std::shared_ptr<::Run> run = m_log.Begin("Photos");
-    TestRunLog::Show(run, &window);
+    const std::shared_ptr<::Run> run = Begin(m_log, "Photos");
+    TestRunWindows::Show(run, &window);
     run->Cue(RunCue::LogSaved);
     EXPECT_EQ(window.rec.Calls(), (Calls{"MarkLogSaved"}));
     EXPECT_FALSE(window.viewReportEnabled);
@@ -99,7 +108,8 @@ TEST_F(TestRunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsTest)
         SCOPED_TRACE(backup);
         std::shared_ptr<::Run> run;
         std::thread([&] {
-            run = m_log.Begin("Photos");
+            run = Begin(m_log, "Photos");
+            TestRunWindows::ShowWhenStarted(run);
             run->Start("Photos: Backup Test", backup);
         }).join();
         gui.RunPending();
@@ -119,7 +129,7 @@ TEST(TestRunLogHeadless, LinesOfATestWithoutAWindowGoToTheDebugLog)
     SandboxHome home;
     DebugLogFile debugLog;
     TestRunLog log;
-    log.Begin("Photos");
+    Begin(log, "Photos");
     std::thread([&log] {
         log.AddResultLine("Photos", "a.txt", true);
         log.AddResultLines("Photos", {"b.txt", "c.txt"}, false);
@@ -127,4 +137,59 @@ TEST(TestRunLogHeadless, LinesOfATestWithoutAWindowGoToTheDebugLog)
     const std::string text = debugLog.Text();
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         EXPECT_NE(text.find(std::string("Photos: ") + name + ", in Add, Line: "), std::string::npos) << text;
+}
+
+// The log stores the runs its callers made and makes none: what comes by title for a job
+// with no test run is dropped, and a run adopted later starts empty. A run is found by
+// itself after its job was renamed, and under the old title until another test takes it.
+TEST(TestRunLogStorage, ReportsWithoutARunAreDroppedAndARunIsFoundByItself)
+{
+    TestRunLog log;
+    const struct {
+        const char* name;
+        std::function<void(TestRunLog&)> report;
+    } kCases[] = {
+        {"header line", [](TestRunLog& l) { l.AddHeaderLine("Photos", "Testing", true); }},
+        {"result line", [](TestRunLog& l) { l.AddResultLine("Photos", "a.txt", true); }},
+        {"result lines", [](TestRunLog& l) { l.AddResultLines("Photos", {"a.txt", "b.txt"}, false); }},
+        {"summary text", [](TestRunLog& l) { l.QueueText("Photos", "Files: 1.", SummaryKind::Count); }},
+        {"range and value", [](TestRunLog& l) {
+             l.SetRange("Photos", 4);
+             l.SetProgress("Photos", 2);
+         }},
+        {"end", [](TestRunLog& l) { l.SetEnd("Photos", {OperationStatus::Failed, false}); }},
+        {"task log", [](TestRunLog& l) { l.SetFinished("Photos", "/logs/photos.pdf"); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        c.report(log);
+        EXPECT_EQ(log.Find("Photos"), nullptr) << "no run made for a report";
+        const TestRunLog::Lists lists = log.Copy("Photos");
+        EXPECT_TRUE(lists.Lines.empty());
+        EXPECT_TRUE(lists.Summary.empty());
+        EXPECT_FALSE(lists.End.has_value());
+        EXPECT_TRUE(lists.TaskLog.empty());
+    }
+
+    const std::shared_ptr<::Run> run = Begin(log, "Photos");
+    EXPECT_EQ(log.Find("Photos"), run);
+    EXPECT_TRUE(log.Copy(*run).Lines.empty()) << "nothing dropped before reaches the run";
+    log.AddResultLine("Photos", "a.txt", true);
+    {
+        std::unique_lock<std::shared_mutex> rename(RunTitle::Lock());
+        RunTitle::Rename("Photos", "Pictures");
+    }
+    log.AddResultLine("Pictures", "b.txt", false);
+    log.AddResultLine("Photos", "c.txt", true);  // a reporter that knows the old title
+    EXPECT_EQ(log.Find("Pictures"), run);
+    const TestRunLog::Lists lists = log.Copy(*run);
+    ASSERT_EQ(lists.Lines.size(), 3u);
+    EXPECT_EQ(lists.Lines[1].Kind, TestLineKind::Bad);
+    EXPECT_EQ(lists.Lines[2].Text, "c.txt");
+
+    const std::shared_ptr<::Run> other = Begin(log, "Photos");  // another job takes the old title
+    EXPECT_EQ(log.Find("Photos"), other);
+    EXPECT_EQ(log.Find("Pictures"), run);
+    EXPECT_EQ(log.Copy(*run).Lines.size(), 3u) << "the renamed job's run keeps its lines";
+    EXPECT_TRUE(log.Copy(*other).Lines.empty());
 }

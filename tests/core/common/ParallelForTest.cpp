@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,12 +16,12 @@
 
 namespace {
 
-std::size_t ThreadsOfProcess()
+std::set<std::string> ThreadsOfProcess()
 {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+    std::set<std::string> tasks;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        tasks.insert(task.path().filename().string());
+    return tasks;
 }
 
 std::vector<int> AllowedCores()
@@ -38,12 +40,12 @@ std::vector<int> AllowedCores()
 // is held on its first item until the caller, on its own first item, has counted them.
 std::size_t HelpersStarted(std::size_t count, unsigned threads)
 {
-    const std::size_t before = ThreadsOfProcess();
+    const std::set<std::string> before = ThreadsOfProcess();
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex lock;
     std::condition_variable counted;
     bool done = false;
-    std::size_t during = 0;
+    std::set<std::string> during;
     ParallelFor(count, [&](std::size_t) {
         std::unique_lock guard(lock);
         if (std::this_thread::get_id() == caller) {
@@ -55,7 +57,9 @@ std::size_t HelpersStarted(std::size_t count, unsigned threads)
             counted.wait(guard, [&] { return done; });
         }
     }, threads);
-    return during - before;
+    // Threads new since `before`; one that an earlier test left ending is not counted.
+    return static_cast<std::size_t>(std::count_if(during.begin(), during.end(),
+                                                  [&](const std::string& task) { return before.count(task) == 0; }));
 }
 
 TEST(ParallelForTest, EveryIndexRunsOnce)

@@ -30,6 +30,7 @@
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/common/JobListColumns.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/BackupChoosers.h"
 #include "platform/Clock.h"
@@ -469,7 +470,7 @@ void JobsPage::DeleteSelected()
 void JobsPage::DeleteAll()
 {
     if (const std::optional<RunningActivity> running = FindRunningActivity()) {
-        wxMessageDialog dialog(&m_Frame, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
+        TranslatedMessageDialog dialog(&m_Frame, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
         dialog.SetExtendedMessage(wxString::Format(
             _("There's currently a %s operation(s) active. Please wait for it to complete."),
             RunningActivityWord(*running)));
@@ -574,7 +575,7 @@ void JobsPage::MakeSelectedManual()
 
 void JobsPage::ShowMessage(const wxString& message, const wxString& extended, long style)
 {
-    wxMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }

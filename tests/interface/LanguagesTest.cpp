@@ -17,10 +17,13 @@
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/app/WindowPrompts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SettingsDialog.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/windows/BackupChoosers.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -45,19 +48,23 @@ struct LanguageCase {
     const char* generalPage;        // settings: first page
     const char* logsPage;           // settings: third page
     const char* restartPrompt;      // settings: shown when the language is chosen
+    const char* yes;                // message boxes: their buttons
+    const char* no;
+    const char* ok;
 };
 const LanguageCase kEnglish = {"English", "", 1, 59, "Jobs", "Tools", "Next Activity", "Activities", "Locations",
                                "General", "Logs",
-                               "Harbell needs to be restarted for the language change to take effect."};
+                               "Harbell needs to be restarted for the language change to take effect.", "Yes", "No",
+                               "OK"};
 const LanguageCase kOffered[] = {
     {"German", "de/de_DE.mo", 2, 88, "Aufträge", "Werkzeuge", "Nächste Aktivität", "Aktivitäten", "Speicherorte", "Allgemein",
-     "Protokolle", "Harbell muss neu gestartet werden, damit die Sprachänderung wirksam wird."},
+     "Protokolle", "Harbell muss neu gestartet werden, damit die Sprachänderung wirksam wird.", "Ja", "Nein", "OK"},
     {"Italian", "it/it_IT.mo", 3, 109, "Job", "Strumenti", "Prossima attività", "Attività", "Posizioni", "Generale", "Registri",
-     "Harbell deve essere riavviato perché il cambio di lingua abbia effetto."},
+     "Harbell deve essere riavviato perché il cambio di lingua abbia effetto.", "Sì", "No", "OK"},
     {"Russian", "ru/ru_RU.mo", 4, 159, "Задания", "Инструменты", "Следующее действие", "Запуск", "Расположение", "Общие",
-     "Журналы", "Чтобы изменение языка вступило в силу, перезапустите Harbell."},
+     "Журналы", "Чтобы изменение языка вступило в силу, перезапустите Harbell.", "Да", "Нет", "OK"},
     {"French", "fr/fr_FR.mo", 5, 79, "Tâches", "Outils", "Prochaine activité", "Activités", "Emplacements", "Général", "Journaux",
-     "Harbell doit être redémarré pour que le changement de langue prenne effet."},
+     "Harbell doit être redémarré pour que le changement de langue prenne effet.", "Oui", "Non", "OK"},
 };
 
 void PrintTo(const LanguageCase& language, std::ostream* out)
@@ -85,6 +92,49 @@ bool HasColumn(wxDataViewListCtrl* list, const wxString& title)
     return false;
 }
 
+// Answers a message box (the native one or the one with a check box) and keeps the words
+// of the buttons its style shows.
+class ButtonWords : public wxExpectModalBase<wxMessageDialogBase, ButtonWords> {
+public:
+    ButtonWords(int answer, std::vector<wxString>& words) : m_Answer(answer), m_Words(&words) {}
+
+protected:
+    int OnInvoked(wxMessageDialogBase* box) const override
+    {
+        if (box->GetMessageDialogStyle() & wxYES_NO) {
+            m_Words->push_back(box->GetYesLabel());
+            m_Words->push_back(box->GetNoLabel());
+        } else {
+            m_Words->push_back(box->GetOKLabel());
+        }
+        return m_Answer;
+    }
+
+private:
+    int m_Answer;
+    std::vector<wxString>* m_Words;
+};
+
+// A few questions and notices of the engines' prompts and of the windows.
+void ExpectMessageBoxesIn(const LanguageCase& language)
+{
+    const std::vector<wxString> yesNo = {U(language.yes), U(language.no)};
+    std::vector<wxString> words;
+    WindowBackupPrompts backups;
+    wxTEST_DIALOG(backups.AskSelectJob(), ButtonWords(wxID_NO, words));
+    EXPECT_EQ(words, yesNo) << "a question of the backup engine";
+    words.clear();
+    WindowSnapshotPrompts snapshots;
+    wxTEST_DIALOG(snapshots.ShowSnapshotMissing(), ButtonWords(wxID_OK, words));
+    EXPECT_EQ(words, std::vector<wxString>{U(language.ok)}) << "a notice";
+    words.clear();
+    wxTEST_DIALOG(ConfirmUnlessSilenced(gui::Frame(), "?", SettingKey::AskBackupCreate), ButtonWords(wxID_NO, words));
+    EXPECT_EQ(words, yesNo) << "a question with a check box";
+    words.clear();
+    wxTEST_DIALOG(ShowMessageBox("?", " ", wxYES_NO), ButtonWords(wxID_NO, words));
+    EXPECT_EQ(words, yesNo) << "a plain message box";
+}
+
 void ExpectWindowsIn(const LanguageCase& language)
 {
     SCOPED_TRACE(language.name);
@@ -108,6 +158,7 @@ void ExpectWindowsIn(const LanguageCase& language)
     }
     settings->Destroy();
     gui::PumpFor(100ms);
+    ExpectMessageBoxesIn(language);
 }
 
 std::string ReadText(const fs::path& file)

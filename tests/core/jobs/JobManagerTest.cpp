@@ -5,6 +5,7 @@
 
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
+#include "core/jobs/AddJobWizardModel.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingsFileParser.h"
@@ -243,6 +244,35 @@ TEST_F(JobManagerTest, SourceInfo)
     fs::remove_all(src / "tree");
     Jobs().ComputeJobSourceInfo("Single");
     EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 8) << "a vanished single folder keeps the figures";
+}
+
+// What the add-job wizard's openers store: the job with the status its schedules and
+// events give, as it would have after the next start.
+TEST_F(JobManagerTest, AWizardJobIsStoredWithTheStatusItsSchedulesGive)
+{
+    struct Case {
+        const char* title;
+        bool schedule;
+        bool onStartup;
+        JobStatus status;
+    };
+    const Case cases[] = {
+        {"Daily", true, false, JobStatus::Scheduled},
+        {"Dokumente", false, false, JobStatus::Manual},
+        {"At start-up", false, true, JobStatus::EventBased},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Job job;
+        if (c.schedule)
+            AddJobWizardModel::AddDefaultSchedule(job, At(2024, 3, 5));
+        job.RunOnSystemStartup = c.onStartup;
+        AddJobWizardModel::LeaveBasics(job, c.title, "", 3);
+        job.AddSource(SourceKind::Folder, FromFsPath(m_home.Home() / "docs") + "/");
+        ASSERT_EQ(job.Status, JobStatus::Scheduled) << "a wizard's job starts scheduled";
+        AddJobWizardModel::TakeJob(job, WizardEnd::Finished);
+        EXPECT_EQ(Jobs().GetJob(c.title).Status, c.status);
+    }
 }
 
 TEST_F(JobManagerTest, JobInfoLoadersRunOnASmallBoundedPool)

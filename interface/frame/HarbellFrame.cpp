@@ -904,6 +904,14 @@ void HarbellFrame::RemoveJobRow(const wxString& title)
     });
 }
 
+void HarbellFrame::ShowJobSourceInfo(const wxString& title)
+{
+    GuiDispatcher::Get().Run([title] {
+        if (HarbellFrame* frame = LiveFrame())
+            frame->m_JobsPage->ShowJobSourceInfo(title);
+    });
+}
+
 void HarbellFrame::UpdateJobListHint()
 {
     GuiDispatcher::Get().Run([] {

@@ -240,10 +240,22 @@ TEST_F(JobManagerTest, SourceInfo)
     EXPECT_EQ(Jobs().GetJob("Two files").SourceSize, 2);
     EXPECT_EQ(Jobs().GetJob("Two files").SourceFileCount, 2) << "a missing file still counts";
     EXPECT_EQ(Jobs().GetJob("None").SourceSize, 77) << "no sources: nothing stored";
+    // The summary is told of every job whose figures changed, and of no other.
+    EXPECT_EQ(m_view.SourceInfos, (std::vector<std::string>{"Single", "Two files"}));
 
+    // Sources that grew after the first count give new figures, shown again.
+    WriteTree(src, {{"tree/sub/c", "9999"}});
+    Jobs().ComputeJobSourceInfo("Single");
+    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 12);
+    EXPECT_EQ(Jobs().GetJob("Single").SourceFileCount, 3);
+    EXPECT_EQ(m_view.SourceInfos.back(), "Single");
+
+    m_view.SourceInfos.clear();
     fs::remove_all(src / "tree");
     Jobs().ComputeJobSourceInfo("Single");
-    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 8) << "a vanished single folder keeps the figures";
+    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 12) << "a vanished single folder keeps the figures";
+    Jobs().ComputeJobSourceInfo("Not listed");
+    EXPECT_TRUE(m_view.SourceInfos.empty()) << "nothing new to show";
 }
 
 // What the add-job wizard's openers store: the job with the status its schedules and

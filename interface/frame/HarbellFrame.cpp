@@ -294,6 +294,10 @@ void HarbellFrame::ApplyColumnWidths()
     ShowPathTips(m_BackupList);
     ShowPathTips(m_TestList);
     ShowCutTextTips(m_NotificationsList, 1);  // the message
+    // The job panes: a title longer than its pane is wide ends in an ellipsis.
+    FillListWidth(m_BackupsLeftPaneList, 0);
+    FillListWidth(m_TestsLeftPaneList, 0);
+    FillListWidth(m_ReportJobsList, 1);  // after the tick box
     ApplyColumnVisibility();
 }
 

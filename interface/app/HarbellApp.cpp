@@ -68,6 +68,7 @@ bool HarbellApp::OnInit()
     m_pDispatcherScope = std::make_unique<ScopedInstance<GuiDispatcher>>(*m_pClosableDispatcher);
 
     InterfaceManager::Get().AddMainApp(this);
+    TranslateStockButtonsOfModalDialogs();
     const AppStartup::MarkerOutcome marker = AppStartup::RunBeforeMainWindow(*this, m_Locale);
 
     try {

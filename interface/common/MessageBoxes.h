@@ -9,6 +9,14 @@
 // Sets the four button labels of the box (those its style does not show stay unused).
 void TranslateButtons(wxMessageDialogBase& box);
 
+// The dialogs the toolkit builds itself (a choice from a list, a question with a check box)
+// show the desktop's words on their OK, Cancel, Yes and No buttons whenever those buttons
+// carry the toolkit's own words. These put the interface language's words on them: once
+// for the buttons `window` holds now, or for every dialog as it is shown modally (once per
+// process).
+void TranslateStockButtons(wxWindow* window);
+void TranslateStockButtonsOfModalDialogs();
+
 class TranslatedMessageDialog : public wxMessageDialog {
 public:
     TranslatedMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption = wxMessageBoxCaptionStr,

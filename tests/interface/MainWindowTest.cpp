@@ -276,6 +276,16 @@ TEST(MainWindowTest, JobPanesEndALongTitleInAnEllipsis)
     const fs::path source = gui::GetFixture().Root / "long-title-source";
     fs::create_directories(source);
     ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title, source, gui::GetFixture().Root / "long-title-dest")));
+    struct Cleanup {
+        HarbellFrame* frame;
+        wxString title;
+        ~Cleanup()
+        {
+            frame->GetMainListbook()->SetSelection(1);
+            JobManager::Get().DeleteJob(title);
+            gui::Settle();
+        }
+    } cleanup{frame, wxString::FromUTF8(title)};
     const struct {
         int page;
         wxDataViewListCtrl* list;
@@ -294,6 +304,11 @@ TEST(MainWindowTest, JobPanesEndALongTitleInAnEllipsis)
             return -1;
         };
         ASSERT_TRUE(gui::PumpUntil([&] { return pane.list->IsShownOnScreen() && row() >= 0; }, 5s));
+        ASSERT_NE(pane.splitter, nullptr);
+        // A pane of its usual width, whatever width it was left at.
+        const int sash = pane.splitter->GetSashPosition();
+        pane.splitter->SetSashPosition(pane.splitter->FromDIP(300));
+        gui::Settle();
         wxDataViewColumn* column = pane.list->GetColumn(pane.column);
         const auto room = [&] {
             int others = 0;
@@ -306,17 +321,12 @@ TEST(MainWindowTest, JobPanesEndALongTitleInAnEllipsis)
         EXPECT_TRUE(gui::PumpUntil([&] { return column->GetWidth() == room(); }, 3s))
             << column->GetWidth() << " for " << room();
         EXPECT_EQ(column->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
-        ASSERT_NE(pane.splitter, nullptr);
-        const int sash = pane.splitter->GetSashPosition();
-        pane.splitter->SetSashPosition(sash - 40);
+        pane.splitter->SetSashPosition(pane.splitter->GetSashPosition() - 40);
         EXPECT_TRUE(gui::PumpUntil([&] { return column->GetWidth() == room(); }, 3s))
             << "narrower: " << column->GetWidth() << " for " << room();
         pane.splitter->SetSashPosition(sash);
         gui::Settle();
     }
-    frame->GetMainListbook()->SetSelection(1);
-    JobManager::Get().DeleteJob(wxString::FromUTF8(title));
-    gui::Settle();
 }
 
 // The Dashboard's lists that scroll end below a whole row at every window size, the cards

@@ -82,8 +82,12 @@ bool ShouldStore(const Job& job, WizardEnd end)
 
 void TakeJob(const Job& job, WizardEnd end)
 {
-    if (ShouldStore(job, end))
-        JobManager::Get().StoreNewJob(job);
+    if (ShouldStore(job, end)) {
+        // The wizard's job starts as "Scheduled"; one built without a schedule is manual.
+        Job stored = job;
+        stored.Status = stored.GetLoadedStatus();
+        JobManager::Get().StoreNewJob(stored);
+    }
     else if (end == WizardEnd::Advanced)
         JobManager::Get().CreateJob(job);
 }

@@ -30,6 +30,9 @@ public:
     virtual void UpdateJobListHint() = 0;
     // Refills the job list from the job list (restarting the timers of timer-driven jobs).
     virtual void RefreshJobList() = 0;
+    // The job's source size and file count have been measured anew: a summary that counts
+    // the job shows the new figures.
+    virtual void ShowJobSourceInfo(const wxString& title) {}
 
     static JobListView& Get() { return Service<JobListView>::Get(); }
     static void Install(JobListView* view) { Service<JobListView>::Slot().store(view); }

@@ -512,13 +512,19 @@ void JobManager::ComputeJobSourceInfo(const wxString& title)
             }
         }
     }
-    std::lock_guard<std::mutex> guard(m_JobsLock);
-    for (Job& job : m_Jobs) {
-        if (SameTitle(job.Title, title)) {
-            job.SourceSize = figures.Size;
-            job.SourceFileCount = static_cast<int>(static_cast<std::uint32_t>(figures.Count));
+    bool stored = false;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& job : m_Jobs) {
+            if (SameTitle(job.Title, title)) {
+                job.SourceSize = figures.Size;
+                job.SourceFileCount = static_cast<int>(static_cast<std::uint32_t>(figures.Count));
+                stored = true;
+            }
         }
     }
+    if (stored)
+        JobListView::Get().ShowJobSourceInfo(title);
 }
 
 // ---- Job editor

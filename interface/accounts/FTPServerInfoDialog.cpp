@@ -12,6 +12,7 @@
 #include "core/common/Paths.h"
 #include "core/settings/AccountFiles.h"
 #include "interface/art/SchemeColours.h"
+#include "interface/common/MessageBoxes.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void FTPServerInfoDialog::OnClose(wxCloseEvent& event)
 
 void FTPServerInfoDialog::ShowMessageBox(const FtpAccountTester::Message& message)
 {
-    wxMessageDialog box(nullptr, message.text, " ",
+    TranslatedMessageDialog box(nullptr, message.text, " ",
                         wxOK | wxCENTRE | (message.error ? wxICON_ERROR : wxICON_INFORMATION));
     box.SetExtendedMessage(message.detail);
     box.ShowModal();
@@ -154,7 +155,7 @@ bool AddFtpAccountWithDialog(wxWindow* parent)
         return false;
     if (AddFTPAccount(dialog.GetAccount()))
         return true;
-    wxMessageDialog failed(nullptr, wxGetTranslation("Failed to store the FTP server."), " ",
+    TranslatedMessageDialog failed(nullptr, wxGetTranslation("Failed to store the FTP server."), " ",
                            wxOK | wxICON_ERROR | wxCENTRE);
     failed.SetExtendedMessage(wxString::Format(
         wxGetTranslation("The FTP account file \"%s\" could not be read or written. Nothing was changed."),

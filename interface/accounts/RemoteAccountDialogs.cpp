@@ -25,12 +25,13 @@
 #include "interface/accounts/FTPServerInfoDialog.h"
 #include "interface/app/SignInTrust.h"
 #include "interface/art/SchemeColours.h"
+#include "interface/common/MessageBoxes.h"
 
 namespace {
 
 void ShowError(const wxString& message, const wxString& extended)
 {
-    wxMessageDialog dialog(nullptr, message, " ", wxOK | wxICON_ERROR | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", wxOK | wxICON_ERROR | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }
@@ -152,7 +153,7 @@ void ManageCloudStorageAccountsDialog::OnDeleteAccount(wxCommandEvent&)
 
 void ManageCloudStorageAccountsDialog::OnDeleteAllAccounts(wxCommandEvent&)
 {
-    wxMessageDialog ask(nullptr, wxGetTranslation("Delete all cloud storage accounts?"),
+    TranslatedMessageDialog ask(nullptr, wxGetTranslation("Delete all cloud storage accounts?"),
                         wxGetTranslation("Confirm Action:"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
     ask.SetExtendedMessage(wxGetTranslation("Every Dropbox, pCloud, Google Drive and OneDrive account is removed, "
                                             "with the app ids and secrets entered for these services. FTP servers "

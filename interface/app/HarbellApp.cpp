@@ -17,6 +17,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "interface/app/EventLoopGuiDispatcher.h"
 #include "interface/app/HarbellWindowFactory.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/AddJobWizardDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/FirstTimeUseDialog.h"
@@ -67,6 +68,7 @@ bool HarbellApp::OnInit()
     m_pDispatcherScope = std::make_unique<ScopedInstance<GuiDispatcher>>(*m_pClosableDispatcher);
 
     InterfaceManager::Get().AddMainApp(this);
+    TranslateStockButtonsOfModalDialogs();
     const AppStartup::MarkerOutcome marker = AppStartup::RunBeforeMainWindow(*this, m_Locale);
 
     try {
@@ -118,12 +120,12 @@ void HarbellApp::ShowFirstRunDialog()
 
 void HarbellApp::ShowLanguageMessage(const wxString& text)
 {
-    wxMessageBox(text, "Message", wxOK | wxCENTRE, nullptr);
+    ShowMessageBox(text, "Message", wxOK | wxCENTRE, nullptr);
 }
 
 void HarbellApp::OfferJobWizard()
 {
-    wxMessageDialog offer(nullptr, wxGetTranslation("Need Help?"), wxGetTranslation("Tip: Create Job Wizard"),
+    TranslatedMessageDialog offer(nullptr, wxGetTranslation("Need Help?"), wxGetTranslation("Tip: Create Job Wizard"),
                           wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     offer.SetExtendedMessage(wxGetTranslation("Would you like to use the add job wizard to get started?"));
     if (offer.ShowModal() != wxID_YES) {

@@ -9,6 +9,7 @@
 #include "core/app/UpdateChecker.h"
 #include "core/common/Constants.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/AboutDialog.h"
@@ -116,7 +117,7 @@ void TaskBarIcon::OnCheckForUpdates(wxCommandEvent& event)
 {
     if (UpdateCheckerOptions::DefaultBaseAddress().empty()) {
         wxWindow* parent = m_pFrame && m_pFrame->IsShown() ? m_pFrame : nullptr;
-        wxMessageBox(wxGetTranslation(NoUpdateServerText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, parent);
+        ShowMessageBox(wxGetTranslation(NoUpdateServerText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, parent);
         return;
     }
     UpdateChecker().CheckForUpdates();

@@ -7,6 +7,7 @@
 #include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/windows/ImportExportDialog.h"
 
@@ -42,7 +43,7 @@ WindowJobPrompts::~WindowJobPrompts()
 
 bool WindowJobPrompts::ConfirmInvalidJob(const wxString& title)
 {
-    wxMessageDialog dialog(nullptr, wxGetTranslation("Invalid Job Found."), " ",
+    TranslatedMessageDialog dialog(nullptr, wxGetTranslation("Invalid Job Found."), " ",
                            wxOK | wxCANCEL | wxICON_ERROR | wxCENTRE);
     dialog.SetExtendedMessage(wxString::Format(wxGetTranslation("The job: \"%s\" is invalid. Select OK to edit it."), title));
     return dialog.ShowModal() == wxID_OK;
@@ -77,7 +78,7 @@ bool WindowJobPrompts::ConfirmImportedCommands(const std::vector<ImportedCommand
     wxString list;
     for (const ImportedCommand& command : commands)
         list += wxString::Format("%s (%s): %s\n", command.JobTitle, command.DisplayText, command.CommandText);
-    wxMessageDialog dialog(nullptr, wxGetTranslation("The imported jobs run these commands. Let them run?"), " ",
+    TranslatedMessageDialog dialog(nullptr, wxGetTranslation("The imported jobs run these commands. Let them run?"), " ",
                            wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
     dialog.SetExtendedMessage(list);
     return dialog.ShowModal() == wxID_YES;
@@ -109,7 +110,7 @@ void WindowJobPrompts::ShowMessage(MessageKind kind, const wxString& message, co
     const long icon = kind == MessageKind::Error     ? wxICON_ERROR
                       : kind == MessageKind::Warning ? wxICON_WARNING
                                                      : wxICON_INFORMATION;
-    wxMessageDialog dialog(nullptr, message, " ", wxOK | icon | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", wxOK | icon | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }

@@ -16,6 +16,7 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
 #include "interface/common/ChoosingDialogs.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathFileDialog.h"
 #include "interface/common/SingleChoiceDialog.h"
 #include "interface/windows/BackupChoosers.h"
@@ -43,14 +44,14 @@ Answer AskOnGuiThread(std::function<Answer()> ask, Answer cancelled)
 
 bool AskYesNo(const wxString& message, const wxString& extended, long icon)
 {
-    wxMessageDialog dialog(nullptr, message, " ", wxYES_NO | icon | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", wxYES_NO | icon | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     return dialog.ShowModal() == wxID_YES;
 }
 
 void Tell(const wxString& message, const wxString& extended, long icon)
 {
-    wxMessageDialog dialog(nullptr, message, " ", wxOK | icon | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", wxOK | icon | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }

@@ -386,6 +386,31 @@ void ShowPathTips(wxDataViewListCtrl* list)
     });
 }
 
+void FillListWidth(wxDataViewListCtrl* list, unsigned column)
+{
+    wxDataViewColumn* filled = list->GetColumn(column);
+    if (!filled)
+        return;
+    if (wxDataViewRenderer* renderer = filled->GetRenderer())
+        renderer->EnableEllipsize(wxELLIPSIZE_END);
+    const auto fit = [list, column] {
+        wxDataViewColumn* filling = list->GetColumn(column);
+        int others = 0;
+        for (unsigned index = 0; index < list->GetColumnCount(); ++index)
+            if (index != column && !list->GetColumn(index)->IsHidden())
+                others += list->GetColumn(index)->GetWidth();
+        const int room = list->GetMainWindow()->GetClientSize().x - others;
+        if (room > 0 && filling->GetWidth() != room)
+            filling->SetWidth(room);
+    };
+    fit();
+    list->Bind(wxEVT_SIZE, [list, fit](wxSizeEvent& event) {
+        event.Skip();
+        list->CallAfter(fit);
+    });
+    ShowCutTextTips(list, column);
+}
+
 void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column)
 {
     list->GetMainWindow()->Bind(wxEVT_MOTION, [list, column](wxMouseEvent& event) {

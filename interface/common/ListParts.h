@@ -75,6 +75,10 @@ void ShowPathTips(wxDataViewListCtrl* list);
 // Gives the rows of `list` the whole text of their cell in `column` under the pointer as
 // their tooltip while that cell ends in an ellipsis.
 void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column);
+// Keeps `column` as wide as the room the list's other columns leave, whenever the list is
+// resized: a text too long for it ends in an ellipsis (its whole text in the tooltip) rather
+// than running past the list's edge.
+void FillListWidth(wxDataViewListCtrl* list, unsigned column);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 // The columns' widths now; a column not drawn yet counts as `fallback`.

@@ -7,6 +7,7 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
+#include "interface/common/MessageBoxes.h"
 #include "platform/Launcher.h"
 
 std::pair<wxString, wxString> ReportNotOpenedText(const wxString& file, bool exists)
@@ -31,7 +32,7 @@ void OpenReportFile(const wxString& file)
         GuiDispatcher::Get().Post([file] {
             const auto [message, extended] = ReportNotOpenedText(file, wxFileExists(file));
             HB_LOG_DEBUG("Report not opened: " + file);
-            wxMessageDialog box(nullptr, message, " ", wxOK | wxICON_WARNING | wxCENTRE);
+            TranslatedMessageDialog box(nullptr, message, " ", wxOK | wxICON_WARNING | wxCENTRE);
             box.SetExtendedMessage(extended);
             box.ShowModal();
         });

@@ -36,6 +36,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ManageSourcesDialog.h"
 #include "interface/editors/SchedulesDialog.h"
@@ -411,7 +412,7 @@ wxWindow* JobDialog::TargetWindow(EditorTarget target) const
 void JobDialog::ShowPrompt(const EditorPrompt& prompt)
 {
     if (prompt.MessageBox) {
-        wxMessageDialog box(this, prompt.Message, " ", wxOK | wxCENTRE);
+        TranslatedMessageDialog box(this, prompt.Message, " ", wxOK | wxCENTRE);
         box.SetExtendedMessage(prompt.Extended);
         box.ShowModal();
         return;
@@ -512,7 +513,7 @@ void JobDialog::OnScheduleContextMenu(wxDataViewEvent& event)
 
 void JobDialog::OnContextDeleteSchedule(wxCommandEvent& event)
 {
-    wxMessageDialog question(nullptr, wxGetTranslation("Delete selected schedule?"),
+    TranslatedMessageDialog question(nullptr, wxGetTranslation("Delete selected schedule?"),
                              wxGetTranslation("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     if (question.ShowModal() != wxID_NO)
         OnMenuDeleteSchedule(event);
@@ -632,7 +633,7 @@ void JobDialog::OnSave(wxCommandEvent&)
         return;
     }
     if (const std::optional<wxString> warning = ReadOnlyDestinationWarning(m_Model.GetJob())) {
-        wxMessageDialog ask(this, *warning, " ", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+        TranslatedMessageDialog ask(this, *warning, " ", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
         if (ask.ShowModal() != wxID_YES)
             return;
     }

@@ -11,13 +11,14 @@
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/art/ServiceMarks.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/JobDialog.h"
 
 namespace {
 
 bool AskYesNo(const wxString& message)
 {
-    wxMessageDialog ask(nullptr, message, wxGetTranslation("Confirm Action:"),
+    TranslatedMessageDialog ask(nullptr, message, wxGetTranslation("Confirm Action:"),
                         wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     return ask.ShowModal() != wxID_NO;
 }

@@ -26,6 +26,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RandomSource.h"
 
@@ -128,7 +129,7 @@ void SettingsDialog::ShowTip(wxWindow* target, const wxString& title, const wxSt
 void SettingsDialog::ShowError(const wxString& message)
 {
     m_LastPrompt = message;
-    wxMessageDialog dialog(this, message, wxGetTranslation("Options"), wxOK | wxICON_ERROR | wxCENTRE);
+    TranslatedMessageDialog dialog(this, message, wxGetTranslation("Options"), wxOK | wxICON_ERROR | wxCENTRE);
     dialog.ShowModal();
 }
 
@@ -167,7 +168,7 @@ void SettingsDialog::OnLanguageChanged(wxCommandEvent& event)
     if (!ConfigManager::Get().Save())
         HB_LOG_DEBUG("The settings file could not be written after the language change");
     m_LastPrompt = _("Harbell needs to be restarted for the language change to take effect.");
-    wxMessageDialog dialog(this, m_LastPrompt, _("Language Settings:"), wxOK | wxCENTRE);
+    TranslatedMessageDialog dialog(this, m_LastPrompt, _("Language Settings:"), wxOK | wxCENTRE);
     dialog.ShowModal();
 }
 
@@ -239,7 +240,7 @@ bool SettingsDialog::SaveSecurityPage(const SettingsForm& form)
         ShowTip(m_RepeatPassword, wxEmptyString, wxGetTranslation("Passwords do not match."));
         return false;
     case SecurityCheck::AskReplace: {
-        wxMessageDialog question(this, wxGetTranslation("We've found a previous encryption password"), " ",
+        TranslatedMessageDialog question(this, wxGetTranslation("We've found a previous encryption password"), " ",
                                  wxYES_NO | wxICON_INFORMATION | wxCENTRE);
         question.SetExtendedMessage(wxGetTranslation(
             "It looks like you have previously set a password to encrypt your backups.\n\nSome operations may "
@@ -286,7 +287,7 @@ void SettingsDialog::OnCancel(wxCommandEvent& event)
 
 void SettingsDialog::OnReset(wxCommandEvent& event)
 {
-    wxMessageDialog question(this, wxGetTranslation("Confirm Reset Settings"), " ",
+    TranslatedMessageDialog question(this, wxGetTranslation("Confirm Reset Settings"), " ",
                              wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     question.SetExtendedMessage(wxGetTranslation("Do you want to reset your current settings?"));
     if (question.ShowModal() != wxID_YES)

@@ -1,6 +1,7 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/JobListColumns.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/pages/TestsPage.h"
 
 #include <algorithm>
@@ -293,6 +294,10 @@ void HarbellFrame::ApplyColumnWidths()
     ShowPathTips(m_BackupList);
     ShowPathTips(m_TestList);
     ShowCutTextTips(m_NotificationsList, 1);  // the message
+    // The job panes: a title longer than its pane is wide ends in an ellipsis.
+    FillListWidth(m_BackupsLeftPaneList, 0);
+    FillListWidth(m_TestsLeftPaneList, 0);
+    FillListWidth(m_ReportJobsList, 1);  // after the tick box
     ApplyColumnVisibility();
 }
 
@@ -609,7 +614,7 @@ void HarbellFrame::OnRibbonNewsletter(wxRibbonButtonBarEvent& event)
 {
     AnalyticsManager::Get().SendEvent("Ribbon Open App Newsletter", "Usage");
     if (NewsletterOptions::DefaultAddress().empty()) {
-        wxMessageBox(_(NoNewsletterAddressText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        ShowMessageBox(_(NoNewsletterAddressText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, this);
         return;
     }
     m_pJobWindows->ShowNewsletterSignup();
@@ -637,7 +642,7 @@ void HarbellFrame::OpenHelpAddress(const std::string& address)
 {
     const bool guide = address.rfind("file:", 0) == 0;
     if (guide && !wxFileName::FileExists(FromFsBytes(GuideFile()))) {
-        wxMessageBox(wxString::Format(_("The user guide is missing: %s was not found. Reinstall Harbell to restore it."),
+        ShowMessageBox(wxString::Format(_("The user guide is missing: %s was not found. Reinstall Harbell to restore it."),
                                       FromFsBytes(GuideFile())),
                      "Harbell", wxOK | wxICON_WARNING | wxCENTRE, this);
         return;
@@ -648,7 +653,7 @@ void HarbellFrame::OpenHelpAddress(const std::string& address)
         opened = Launcher::Get().Open(address);
     }
     if (!opened)
-        wxMessageBox(wxString::Format(_("Harbell could not open %s. Check that a web browser is installed and set as "
+        ShowMessageBox(wxString::Format(_("Harbell could not open %s. Check that a web browser is installed and set as "
                                         "the default, or open the address yourself."),
                                       wxString::FromUTF8(address)),
                      "Harbell", wxOK | wxICON_WARNING | wxCENTRE, this);
@@ -903,6 +908,14 @@ void HarbellFrame::RemoveJobRow(const wxString& title)
     });
 }
 
+void HarbellFrame::ShowJobSourceInfo(const wxString& title)
+{
+    GuiDispatcher::Get().Run([title] {
+        if (HarbellFrame* frame = LiveFrame())
+            frame->m_JobsPage->ShowJobSourceInfo(title);
+    });
+}
+
 void HarbellFrame::UpdateJobListHint()
 {
     GuiDispatcher::Get().Run([] {
@@ -1013,7 +1026,7 @@ void HarbellFrame::OnClose(wxCloseEvent& event)
 void HarbellFrame::ConfirmExit()
 {
     if (const std::optional<RunningActivity> running = FindRunningActivity()) {
-        wxMessageDialog dialog(this, _("Please wait for the following activities to complete:"), " ",
+        TranslatedMessageDialog dialog(this, _("Please wait for the following activities to complete:"), " ",
                                wxOK | wxICON_EXCLAMATION | wxCENTRE);
         dialog.SetExtendedMessage(wxString::Format(
             _("There is a %s operation(s) active. Please wait for it to complete."), RunningActivityWord(*running)));

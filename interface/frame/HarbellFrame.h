@@ -72,6 +72,7 @@ public:
     void RemoveJobRow(const wxString& title) override;
     void UpdateJobListHint() override;
     void RefreshJobList() override;
+    void ShowJobSourceInfo(const wxString& title) override;
 
     // Commands: one handler per command id, shared by the ribbon button, the menu entry
     // and the keyboard shortcut. Checks the id's selection rule, then acts, or hands the

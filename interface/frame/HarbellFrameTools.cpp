@@ -15,6 +15,7 @@
 #include "core/settings/SavedBackupPassword.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/frame/HarbellFrame.h"
 
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -27,7 +28,7 @@ constexpr const char* kSettingsFilter = "Harbell Settings (*.harbellsettings)|*.
 
 void ShowDone(const wxString& message, const wxString& extended)
 {
-    wxMessageDialog dialog(nullptr, message, " ", wxOK | wxCENTRE | wxICON_INFORMATION);
+    TranslatedMessageDialog dialog(nullptr, message, " ", wxOK | wxCENTRE | wxICON_INFORMATION);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }
@@ -51,7 +52,7 @@ void HarbellFrame::ExportSettings()
     if (!path.Lower().EndsWith(".harbellsettings"))
         path += ".harbellsettings";
     if (!SettingsFileParser::SaveSettings(path)) {
-        wxMessageDialog error(nullptr, wxString::Format(_("The settings could not be written to %s."), path), " ",
+        TranslatedMessageDialog error(nullptr, wxString::Format(_("The settings could not be written to %s."), path), " ",
                               wxOK | wxCENTRE | wxICON_ERROR);
         error.ShowModal();
         return;
@@ -68,7 +69,7 @@ void HarbellFrame::ImportSettings()
         return;
     wxString whyNot;
     if (!SettingsFileParser::LoadSettings(dialog.ChosenPath(), &whyNot)) {
-        wxMessageDialog error(nullptr, wxString::Format(_("The settings could not be imported from %s."),
+        TranslatedMessageDialog error(nullptr, wxString::Format(_("The settings could not be imported from %s."),
                                                         dialog.ChosenPath()),
                               " ", wxOK | wxCENTRE | wxICON_ERROR);
         error.SetExtendedMessage(whyNot + "\n" + _("Your settings were not changed."));

@@ -25,6 +25,7 @@
 #include "core/remote/ServicesManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
@@ -324,7 +325,7 @@ void BackupsPage::Upload(StorageService service)
         return;
     const wxString note = BackupManager::MissingAccountNote(job, service);
     if (!note.empty()) {
-        wxMessageDialog dialog(nullptr, note, _("Note:"), wxOK | wxCENTRE | wxICON_INFORMATION);
+        TranslatedMessageDialog dialog(nullptr, note, _("Note:"), wxOK | wxCENTRE | wxICON_INFORMATION);
         dialog.ShowModal();
         return;
     }
@@ -334,7 +335,7 @@ void BackupsPage::Upload(StorageService service)
                                  : service == StorageService::Dropbox    ? job.Dropbox.Email
                                  : service == StorageService::PCloud     ? job.pCloud.Email
                                                                          : job.GoogleDrive.Email;
-        wxMessageDialog question(nullptr,
+        TranslatedMessageDialog question(nullptr,
                                  wxString::Format(_("Harbell needs to sign in to this account before you can upload "
                                                     "any backups.\n\nAccount:\n\n%s\n\nDo you want to sign in?"),
                                                   account),
@@ -424,7 +425,7 @@ void BackupsPage::Delete(const std::vector<BackupRow>& rows, const wxString& que
         wxString list;
         for (const wxString& path : dependants)
             list += "\n" + path;
-        wxMessageDialog ask(&m_Frame,
+        TranslatedMessageDialog ask(&m_Frame,
                             _("Other backups are built on the backups you are deleting and cannot be restored "
                               "without them:") + "\n" + list + "\n\n" + _("Delete them together?"),
                             _("Confirm Action:"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
@@ -437,7 +438,7 @@ void BackupsPage::Delete(const std::vector<BackupRow>& rows, const wxString& que
     const BackupDeletion outcome = BackupManager::Get().DeleteBackups(job.Title, paths);
     RefreshJob(job.Title);
     if (!outcome.Problems().empty()) {
-        wxMessageDialog failed(&m_Frame, _("Some backups could not be deleted:"), _("Delete Backups"),
+        TranslatedMessageDialog failed(&m_Frame, _("Some backups could not be deleted:"), _("Delete Backups"),
                                wxOK | wxICON_ERROR | wxCENTRE);
         failed.SetExtendedMessage(outcome.Problems());
         failed.ShowModal();

@@ -30,6 +30,7 @@
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/common/JobListColumns.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/BackupChoosers.h"
 #include "platform/Clock.h"
@@ -153,6 +154,7 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
     const int row = m_Frame.FindJobRow(m_List, jobTitle, 0);
     if (row == wxNOT_FOUND || column < 0 || column >= static_cast<int>(m_List->GetColumnCount()))
         return;
+    const wxString before = column == kJobStatusColumn ? CellText(m_List, row, column) : wxString();
     if (column == 0)
         m_List->SetValue(IconText(text, wxNullBitmap), row, column);
     else if (column == kNextActivityTypeColumn)
@@ -171,10 +173,20 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
         wxVariant updated;
         updated << title;
         m_List->SetValue(updated, row, 0);
-        // A run that ends has changed what the job's summary counts (its backups).
+        // A run that ends has changed what the job's summary counts (its backups), and the
+        // sources may have changed since they were last measured.
         if (m_List->IsRowSelected(row))
             UpdateSummary();
+        if (before == GetJobStatusText(static_cast<int>(JobStatus::Running)) && !running && job.IsValid())
+            JobManager::Get().LoadJobInfo(job);
     }
+}
+
+void JobsPage::ShowJobSourceInfo(const wxString& title)
+{
+    const int row = m_Frame.FindJobRow(m_List, title, 0);
+    if (row != wxNOT_FOUND && m_List->IsRowSelected(row))
+        UpdateSummary();
 }
 
 void JobsPage::RemoveRow(const wxString& title)
@@ -469,7 +481,7 @@ void JobsPage::DeleteSelected()
 void JobsPage::DeleteAll()
 {
     if (const std::optional<RunningActivity> running = FindRunningActivity()) {
-        wxMessageDialog dialog(&m_Frame, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
+        TranslatedMessageDialog dialog(&m_Frame, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
         dialog.SetExtendedMessage(wxString::Format(
             _("There's currently a %s operation(s) active. Please wait for it to complete."),
             RunningActivityWord(*running)));
@@ -574,7 +586,7 @@ void JobsPage::MakeSelectedManual()
 
 void JobsPage::ShowMessage(const wxString& message, const wxString& extended, long style)
 {
-    wxMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
     dialog.SetExtendedMessage(extended);
     dialog.ShowModal();
 }

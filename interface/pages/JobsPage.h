@@ -34,6 +34,8 @@ public:
     void Reload();
     // The selected job's summary, or the number of jobs listed.
     void UpdateSummary();
+    // New source figures of the job: the summary follows when the job is selected.
+    void ShowJobSourceInfo(const wxString& title);
     void UpdateHint();
 
     // The row when exactly one is selected (-1 otherwise), a copy of its job (a default job

@@ -20,6 +20,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/restore/TestManager.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/ReportOpening.h"
@@ -366,7 +367,7 @@ void TestsPage::PromptNoSelection(const char* message)
 
 bool TestsPage::Confirm(const char* question) const
 {
-    wxMessageDialog dialog(nullptr, wxGetTranslation(question), " ", wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, wxGetTranslation(question), " ", wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     return dialog.ShowModal() != wxID_NO;
 }
 

@@ -29,6 +29,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
@@ -411,7 +412,7 @@ void ProgressDialog::OnCancel(wxCommandEvent&)
         wxDialog::Hide();
         return;
     }
-    wxMessageDialog question(nullptr, wxGetTranslation("Confirm Action:"), " ",
+    TranslatedMessageDialog question(nullptr, wxGetTranslation("Confirm Action:"), " ",
                              wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     question.SetExtendedMessage(m_Kind == RunKind::Backup ? wxGetTranslation("Cancel backup operation?")
                                                           : wxGetTranslation("Cancel restore operation?"));

@@ -1,6 +1,7 @@
 #include "interface/windows/BackupChoosers.h"
 
 #include "interface/common/ListParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathRenderer.h"
 
 #include <wx/button.h>
@@ -49,6 +50,7 @@ bool ConfirmUnlessSilenced(wxWindow* parent, const wxString& question, const cha
     wxRichMessageDialog dialog(parent, question, wxGetTranslation("Confirm Action:"),
                                wxYES_NO | wxYES_DEFAULT | wxICON_INFORMATION | wxCENTRE);
     dialog.ShowCheckBox(wxGetTranslation("Don't show this again."), false);
+    TranslateButtons(dialog);
     const bool yes = dialog.ShowModal() == wxID_YES;
     if (dialog.IsCheckBoxChecked())
         settings.SetSetting(settingKey, false);

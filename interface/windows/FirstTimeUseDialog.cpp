@@ -24,6 +24,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 
 using DialogParts::T;
@@ -91,7 +92,7 @@ void FirstTimeUseDialog::OnSubscribe(wxCommandEvent&)
     if (m_SigningUp)
         return;
     if (NewsletterOptions::DefaultAddress().empty()) {
-        wxMessageBox(T(NoNewsletterAddressText), " ", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        ShowMessageBox(T(NoNewsletterAddressText), " ", wxOK | wxICON_INFORMATION | wxCENTRE, this);
         return;
     }
     m_SigningUp = true;
@@ -139,13 +140,13 @@ void FirstTimeUseDialog::Finish()
     const std::string programFolder = GetProgramFolder();
     wxString error;
     if (!SetAutostart(choices.AutoStartMinimized, programFolder, error))
-        wxMessageBox(error, T("Harbell"), wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(error, T("Harbell"), wxOK | wxICON_ERROR | wxCENTRE, this);
     // Nothing is registered before the first run, so there is only something to do when ticked.
     if (choices.IntegrateIntoFileManager) {
         wxBusyCursor busy;
         if (!SetFileManagerIntegration(true, programFolder, error)) {
             ConfigManager::Get().SetSetting(SettingKey::IntegrateIntoWindowsExplorer, false);
-            wxMessageBox(wxString::Format(T("The file manager integration could not be set up:\n%s"), error),
+            ShowMessageBox(wxString::Format(T("The file manager integration could not be set up:\n%s"), error),
                          T("Harbell"), wxOK | wxICON_ERROR | wxCENTRE, this);
         }
     }

@@ -12,6 +12,7 @@
 #include "core/common/Formatting.h"
 #include "core/jobs/Operation.h"
 #include "interface/app/PersistentWindows.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
@@ -167,7 +168,7 @@ void LogListDialog::OnItemContextMenu(wxDataViewEvent& event)
 
 bool LogListDialog::Confirm(const wxString& question) const
 {
-    wxMessageDialog dialog(nullptr, _("Confirm Action:"), " ", wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    TranslatedMessageDialog dialog(nullptr, _("Confirm Action:"), " ", wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     dialog.SetExtendedMessage(question);
     return dialog.ShowModal() != wxID_NO;
 }

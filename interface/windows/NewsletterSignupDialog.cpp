@@ -17,6 +17,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/MessageBoxes.h"
 #include "platform/Launcher.h"
 
 using DialogParts::T;
@@ -103,7 +104,7 @@ bool StartNewsletterSignup(const std::shared_ptr<NewsletterReply>& reply, const 
 
 void ShowNewsletterOutcome(bool subscribed)
 {
-    wxMessageDialog message(nullptr,
+    TranslatedMessageDialog message(nullptr,
                             subscribed ? T("Newsletter Subscription Successful!") : T("Newsletter Subscription Failed!"),
                             " ", wxOK | wxCENTRE | (subscribed ? wxICON_INFORMATION : wxICON_ERROR));
     message.SetExtendedMessage(subscribed

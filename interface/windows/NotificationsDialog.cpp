@@ -20,6 +20,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/common/PathFileDialog.h"
 #include "platform/Clock.h"
 
@@ -124,13 +125,13 @@ void NotificationsDialog::ExportTo(const wxString& path)
 {
     wxString reason;
     if (AppendNotificationsExport(path, Logger::Get().GetNotifications(), reason)) {
-        wxMessageDialog done(nullptr, _("Harbell notifications export"), " ",
+        TranslatedMessageDialog done(nullptr, _("Harbell notifications export"), " ",
                              wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
         done.SetExtendedMessage(_("Notifications Export Completed Successfully!"));
         done.ShowModal();
         return;
     }
-    wxMessageDialog failed(nullptr, _("Harbell notifications export"), " ", wxOK | wxICON_ERROR | wxCENTRE);
+    TranslatedMessageDialog failed(nullptr, _("Harbell notifications export"), " ", wxOK | wxICON_ERROR | wxCENTRE);
     failed.SetExtendedMessage(
         wxString::Format(_("The notifications could not be written to \"%s\": %s"), path, reason));
     failed.ShowModal();

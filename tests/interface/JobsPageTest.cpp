@@ -754,6 +754,71 @@ TEST_F(JobsPageTest, TheSummaryCountsTheFirstBackupOfTheSelectedJob)
     gui::Settle();
 }
 
+// The summary of the selected job follows its sources when they are measured again: after
+// its sources were edited, and after a backup (the files may have changed since), without
+// the job being picked again.
+TEST_F(JobsPageTest, TheSummaryShowsTheSourcesAsLastMeasured)
+{
+    const wxString title = "Jobs Page Measured Sources";
+    const fs::path source = gui::GetFixture().Root / "jobs-page-measured-sources";
+    WriteFile(source / "a.txt", "one");
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
+    HarbellFrame* frame = gui::Frame();
+    frame->ShowJobManagerPage();
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(title) != wxNOT_FOUND; }, 10s));
+    wxDataViewListCtrl* list = frame->GetJobList();
+    wxStaticText* summary = nullptr;
+    for (wxWindow* child : list->GetParent()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            summary = text;
+    ASSERT_NE(summary, nullptr);
+    const auto shown = [&] {
+        const wxString tip = summary->GetToolTipText();
+        return tip.empty() ? wxJoin(wxSplit(summary->GetLabelText(), '\n', '\0'), ' ', '\0') : tip;
+    };
+    JobManager::Get().LoadJobInfo(JobManager::Get().GetJob(title));
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(title).SourceFileCount == 1; }, 10s));
+    ClickJobRow(title);
+    ASSERT_TRUE(gui::PumpUntil([&] { return shown() == JobSummaryText(JobManager::Get().GetJob(title)); }, 5s))
+        << shown();
+
+    const struct {
+        const char* how;
+        std::function<void()> step;
+    } ways[] = {
+        {"sources edited", [&] { JobManager::Get().LoadJobInfo(JobManager::Get().GetJob(title)); }},
+        {"backed up", [&] {
+             Job job = JobManager::Get().GetJob(title);
+             BackupEngine::Get().CreateFullBackup(job);
+             ASSERT_TRUE(gui::PumpUntil(
+                 [&] {
+                     return !JobManager::Get().GetJob(title).Backups.empty() &&
+                            !BackupEngine::Get().IsOperationRunning(title);
+                 },
+                 60s));
+             for (wxWindow* window : wxTopLevelWindows)
+                 if (window != frame && window->IsShown())
+                     window->Hide();
+         }},
+    };
+    int files = 1;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ++files;
+        WriteFile(source / wxString::Format("file%d.txt", files).utf8_string(), "more text than before");
+        way.step();
+        ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(title).SourceFileCount == files; }, 20s))
+            << "the sources are measured again";
+        const Job measured = JobManager::Get().GetJob(title);
+        EXPECT_TRUE(gui::PumpUntil([&] { return shown() == JobSummaryText(JobManager::Get().GetJob(title)); }, 5s))
+            << shown() << " for " << JobSummaryText(measured);
+        EXPECT_TRUE(list->IsRowSelected(RowOf(title)));
+    }
+    list->UnselectAll();
+    JobManager::Get().DeleteJob(title);
+    gui::Settle();
+}
+
 // "Delete all jobs?" is asked under the backup deletion questions' setting: answered No
 // with the box ticked, nothing goes and that setting, not the job questions', is off.
 TEST_F(JobsPageTest, DeleteAllJobsIsAskedUnderTheBackupDeletionSetting)

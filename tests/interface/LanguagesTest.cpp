@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/page.h>
@@ -17,10 +22,13 @@
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/app/WindowPrompts.h"
+#include "interface/common/MessageBoxes.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SettingsDialog.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/windows/BackupChoosers.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -45,19 +53,24 @@ struct LanguageCase {
     const char* generalPage;        // settings: first page
     const char* logsPage;           // settings: third page
     const char* restartPrompt;      // settings: shown when the language is chosen
+    const char* yes;                // message boxes: their buttons
+    const char* no;
+    const char* ok;
+    const char* cancel;
 };
 const LanguageCase kEnglish = {"English", "", 1, 59, "Jobs", "Tools", "Next Activity", "Activities", "Locations",
                                "General", "Logs",
-                               "Harbell needs to be restarted for the language change to take effect."};
+                               "Harbell needs to be restarted for the language change to take effect.", "Yes", "No",
+                               "OK", "Cancel"};
 const LanguageCase kOffered[] = {
     {"German", "de/de_DE.mo", 2, 88, "Aufträge", "Werkzeuge", "Nächste Aktivität", "Aktivitäten", "Speicherorte", "Allgemein",
-     "Protokolle", "Harbell muss neu gestartet werden, damit die Sprachänderung wirksam wird."},
+     "Protokolle", "Harbell muss neu gestartet werden, damit die Sprachänderung wirksam wird.", "Ja", "Nein", "OK", "Abbrechen"},
     {"Italian", "it/it_IT.mo", 3, 109, "Job", "Strumenti", "Prossima attività", "Attività", "Posizioni", "Generale", "Registri",
-     "Harbell deve essere riavviato perché il cambio di lingua abbia effetto."},
+     "Harbell deve essere riavviato perché il cambio di lingua abbia effetto.", "Sì", "No", "OK", "Annulla"},
     {"Russian", "ru/ru_RU.mo", 4, 159, "Задания", "Инструменты", "Следующее действие", "Запуск", "Расположение", "Общие",
-     "Журналы", "Чтобы изменение языка вступило в силу, перезапустите Harbell."},
+     "Журналы", "Чтобы изменение языка вступило в силу, перезапустите Harbell.", "Да", "Нет", "OK", "Отмена"},
     {"French", "fr/fr_FR.mo", 5, 79, "Tâches", "Outils", "Prochaine activité", "Activités", "Emplacements", "Général", "Journaux",
-     "Harbell doit être redémarré pour que le changement de langue prenne effet."},
+     "Harbell doit être redémarré pour que le changement de langue prenne effet.", "Oui", "Non", "OK", "Annuler"},
 };
 
 void PrintTo(const LanguageCase& language, std::ostream* out)
@@ -85,6 +98,107 @@ bool HasColumn(wxDataViewListCtrl* list, const wxString& title)
     return false;
 }
 
+// Answers a message box (the native one or the one with a check box) and keeps the words
+// of the buttons its style shows.
+class ButtonWords : public wxExpectModalBase<wxMessageDialogBase, ButtonWords> {
+public:
+    ButtonWords(int answer, std::vector<wxString>& words) : m_Answer(answer), m_Words(&words) {}
+
+protected:
+    int OnInvoked(wxMessageDialogBase* box) const override
+    {
+        if (box->GetMessageDialogStyle() & wxYES_NO) {
+            m_Words->push_back(box->GetYesLabel());
+            m_Words->push_back(box->GetNoLabel());
+        } else {
+            m_Words->push_back(box->GetOKLabel());
+        }
+        return m_Answer;
+    }
+
+private:
+    int m_Answer;
+    std::vector<wxString>* m_Words;
+};
+
+// The words a button shows on screen; a button that shows a stock item of the desktop (whose
+// words ignore the interface language) reads "stock" and the item's name.
+wxString ShownWords(wxButton* button)
+{
+    using Label = const char* (*)(void*);
+    using Stock = int (*)(void*);
+    static const auto label = reinterpret_cast<Label>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+    static const auto stock = reinterpret_cast<Stock>(dlsym(RTLD_DEFAULT, "gtk_button_get_use_stock"));
+    if (!label || !stock)
+        return "?";
+    const char* text = label(button->GetHandle());
+    const wxString words = wxString::FromUTF8(text ? text : "");
+    return stock(button->GetHandle()) ? "stock " + words : words;
+}
+
+// Shows the dialog that `ask` opens as the program shows it, reads the words its buttons
+// `ids` show, and closes it with `answer`.
+std::vector<wxString> ShownButtonWords(const std::function<void()>& ask, const std::vector<wxWindowID>& ids,
+                                       int answer)
+{
+    class Reader final : public wxModalDialogHook {
+    public:
+        Reader(const std::vector<wxWindowID>& ids, int answer) : m_Ids(ids), m_Answer(answer) {}
+        std::vector<wxString> Words;
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            // A dialog of the toolkit's own may pass through here twice for one showing.
+            if (std::exchange(m_Seen, dialog) == dialog)
+                return wxID_NONE;
+            dialog->CallAfter([this, dialog] {
+                for (const wxWindowID id : m_Ids) {
+                    auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
+                    Words.push_back(button ? ShownWords(button) : wxString("no button"));
+                }
+                dialog->EndModal(m_Answer);
+            });
+            return wxID_NONE;  // shown as always
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        std::vector<wxWindowID> m_Ids;
+        int m_Answer;
+        wxDialog* m_Seen = nullptr;
+    } reader(ids, answer);
+    reader.Register();
+    ask();
+    reader.Unregister();
+    return reader.Words;
+}
+
+// A few questions and notices of the engines' prompts and of the windows.
+void ExpectMessageBoxesIn(const LanguageCase& language)
+{
+    const std::vector<wxString> yesNo = {U(language.yes), U(language.no)};
+    std::vector<wxString> words;
+    WindowBackupPrompts backups;
+    wxTEST_DIALOG(backups.AskSelectJob(), ButtonWords(wxID_NO, words));
+    EXPECT_EQ(words, yesNo) << "a question of the backup engine";
+    words.clear();
+    WindowSnapshotPrompts snapshots;
+    wxTEST_DIALOG(snapshots.ShowSnapshotMissing(), ButtonWords(wxID_OK, words));
+    EXPECT_EQ(words, std::vector<wxString>{U(language.ok)}) << "a notice";
+    // The dialogs the toolkit builds, as shown.
+    EXPECT_EQ(ShownButtonWords([] { ConfirmUnlessSilenced(gui::Frame(), "?", SettingKey::AskBackupCreate); },
+                               {wxID_YES, wxID_NO}, wxID_NO),
+              yesNo)
+        << "a question with a check box";
+    EXPECT_EQ(ShownButtonWords([&] { backups.ChooseJob({"Photos", "Music"}); }, {wxID_OK, wxID_CANCEL}, wxID_CANCEL),
+              (std::vector<wxString>{U(language.ok), U(language.cancel)}))
+        << "a choice of jobs";
+    words.clear();
+    wxTEST_DIALOG(ShowMessageBox("?", " ", wxYES_NO), ButtonWords(wxID_NO, words));
+    EXPECT_EQ(words, yesNo) << "a plain message box";
+}
+
 void ExpectWindowsIn(const LanguageCase& language)
 {
     SCOPED_TRACE(language.name);
@@ -108,6 +222,7 @@ void ExpectWindowsIn(const LanguageCase& language)
     }
     settings->Destroy();
     gui::PumpFor(100ms);
+    ExpectMessageBoxesIn(language);
 }
 
 std::string ReadText(const fs::path& file)

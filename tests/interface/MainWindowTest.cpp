@@ -28,6 +28,7 @@
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/JobListColumns.h"
+#include "interface/common/ListParts.h"
 #include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
 #include "resources/EmbeddedPictures.h"
@@ -262,6 +263,70 @@ TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
         EXPECT_NEAR(rangeMiddle, textMiddle, pane->FromDIP(3)) << "the range's picture is not level with it";
     }
     frame->GetMainListbook()->SetSelection(1);
+}
+
+// The job panes of the Backups, Tests and Reports pages end a title longer than the pane is
+// wide in an ellipsis: its column keeps to the room the pane gives, also once the pane is
+// made narrower, rather than running past the pane's edge.
+TEST(MainWindowTest, JobPanesEndALongTitleInAnEllipsis)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const std::string title = "A job whose title is much longer than any of the job panes is wide";
+    const fs::path source = gui::GetFixture().Root / "long-title-source";
+    fs::create_directories(source);
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title, source, gui::GetFixture().Root / "long-title-dest")));
+    struct Cleanup {
+        HarbellFrame* frame;
+        wxString title;
+        ~Cleanup()
+        {
+            frame->GetMainListbook()->SetSelection(1);
+            JobManager::Get().DeleteJob(title);
+            gui::Settle();
+        }
+    } cleanup{frame, wxString::FromUTF8(title)};
+    const struct {
+        int page;
+        wxDataViewListCtrl* list;
+        unsigned column;
+        wxSplitterWindow* splitter;
+    } panes[] = {{2, frame->GetBackupsLeftPaneList(), 0, dynamic_cast<wxSplitterWindow*>(frame->GetBackupsLeftPaneList()->GetParent()->GetParent())},
+                 {3, frame->GetTestsLeftPaneList(), 0, dynamic_cast<wxSplitterWindow*>(frame->GetTestsLeftPaneList()->GetParent()->GetParent())},
+                 {4, frame->GetReportJobsList(), 1, dynamic_cast<wxSplitterWindow*>(frame->GetReportJobsList()->GetParent()->GetParent())}};
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.page);
+        frame->GetMainListbook()->SetSelection(pane.page);
+        const auto row = [&] {
+            for (int at = 0; at < pane.list->GetItemCount(); ++at)
+                if (CellText(pane.list, at, static_cast<int>(pane.column)).Contains(wxString::FromUTF8(title)))
+                    return at;
+            return -1;
+        };
+        ASSERT_TRUE(gui::PumpUntil([&] { return pane.list->IsShownOnScreen() && row() >= 0; }, 5s));
+        ASSERT_NE(pane.splitter, nullptr);
+        // A pane of its usual width, whatever width it was left at.
+        const int sash = pane.splitter->GetSashPosition();
+        pane.splitter->SetSashPosition(pane.splitter->FromDIP(300));
+        gui::Settle();
+        wxDataViewColumn* column = pane.list->GetColumn(pane.column);
+        const auto room = [&] {
+            int others = 0;
+            for (unsigned index = 0; index < pane.list->GetColumnCount(); ++index)
+                if (index != pane.column)
+                    others += pane.list->GetColumn(index)->GetWidth();
+            return pane.list->GetMainWindow()->GetClientSize().x - others;
+        };
+        ASSERT_LT(room(), pane.list->GetTextExtent(wxString::FromUTF8(title)).x) << "the title is longer than the pane";
+        EXPECT_TRUE(gui::PumpUntil([&] { return column->GetWidth() == room(); }, 3s))
+            << column->GetWidth() << " for " << room();
+        EXPECT_EQ(column->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
+        pane.splitter->SetSashPosition(pane.splitter->GetSashPosition() - 40);
+        EXPECT_TRUE(gui::PumpUntil([&] { return column->GetWidth() == room(); }, 3s))
+            << "narrower: " << column->GetWidth() << " for " << room();
+        pane.splitter->SetSashPosition(sash);
+        gui::Settle();
+    }
 }
 
 // The Dashboard's lists that scroll end below a whole row at every window size, the cards

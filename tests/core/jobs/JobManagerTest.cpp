@@ -5,6 +5,7 @@
 
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
+#include "core/jobs/AddJobWizardModel.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingsFileParser.h"
@@ -239,10 +240,51 @@ TEST_F(JobManagerTest, SourceInfo)
     EXPECT_EQ(Jobs().GetJob("Two files").SourceSize, 2);
     EXPECT_EQ(Jobs().GetJob("Two files").SourceFileCount, 2) << "a missing file still counts";
     EXPECT_EQ(Jobs().GetJob("None").SourceSize, 77) << "no sources: nothing stored";
+    // The summary is told of every job whose figures changed, and of no other.
+    EXPECT_EQ(m_view.SourceInfos, (std::vector<std::string>{"Single", "Two files"}));
 
+    // Sources that grew after the first count give new figures, shown again.
+    WriteTree(src, {{"tree/sub/c", "9999"}});
+    Jobs().ComputeJobSourceInfo("Single");
+    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 12);
+    EXPECT_EQ(Jobs().GetJob("Single").SourceFileCount, 3);
+    EXPECT_EQ(m_view.SourceInfos.back(), "Single");
+
+    m_view.SourceInfos.clear();
     fs::remove_all(src / "tree");
     Jobs().ComputeJobSourceInfo("Single");
-    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 8) << "a vanished single folder keeps the figures";
+    EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 12) << "a vanished single folder keeps the figures";
+    Jobs().ComputeJobSourceInfo("Not listed");
+    EXPECT_TRUE(m_view.SourceInfos.empty()) << "nothing new to show";
+}
+
+// What the add-job wizard's openers store: the job with the status its schedules and
+// events give, as it would have after the next start.
+TEST_F(JobManagerTest, AWizardJobIsStoredWithTheStatusItsSchedulesGive)
+{
+    struct Case {
+        const char* title;
+        bool schedule;
+        bool onStartup;
+        JobStatus status;
+    };
+    const Case cases[] = {
+        {"Daily", true, false, JobStatus::Scheduled},
+        {"Dokumente", false, false, JobStatus::Manual},
+        {"At start-up", false, true, JobStatus::EventBased},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Job job;
+        if (c.schedule)
+            AddJobWizardModel::AddDefaultSchedule(job, At(2024, 3, 5));
+        job.RunOnSystemStartup = c.onStartup;
+        AddJobWizardModel::LeaveBasics(job, c.title, "", 3);
+        job.AddSource(SourceKind::Folder, FromFsPath(m_home.Home() / "docs") + "/");
+        ASSERT_EQ(job.Status, JobStatus::Scheduled) << "a wizard's job starts scheduled";
+        AddJobWizardModel::TakeJob(job, WizardEnd::Finished);
+        EXPECT_EQ(Jobs().GetJob(c.title).Status, c.status);
+    }
 }
 
 TEST_F(JobManagerTest, JobInfoLoadersRunOnASmallBoundedPool)

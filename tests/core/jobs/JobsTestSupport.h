@@ -226,10 +226,16 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         ++Refreshes;
     }
+    void ShowJobSourceInfo(const wxString& title) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        SourceInfos.push_back(title.utf8_string());
+    }
 
     std::vector<std::string> Rows;
     std::map<std::string, std::pair<std::string, std::string>> NextActivities;  // time, kind
     std::vector<std::pair<std::string, JobStatus>> Statuses;
+    std::vector<std::string> SourceInfos;  // titles whose new source figures were shown
     int Hints = 0;
     int Refreshes = 0;
 

@@ -154,7 +154,6 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
     const int row = m_Frame.FindJobRow(m_List, jobTitle, 0);
     if (row == wxNOT_FOUND || column < 0 || column >= static_cast<int>(m_List->GetColumnCount()))
         return;
-    const wxString before = column == kJobStatusColumn ? CellText(m_List, row, column) : wxString();
     if (column == 0)
         m_List->SetValue(IconText(text, wxNullBitmap), row, column);
     else if (column == kNextActivityTypeColumn)
@@ -173,12 +172,9 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
         wxVariant updated;
         updated << title;
         m_List->SetValue(updated, row, 0);
-        // A run that ends has changed what the job's summary counts (its backups), and the
-        // sources may have changed since they were last measured.
+        // A run that ends has changed what the job's summary counts (its backups).
         if (m_List->IsRowSelected(row))
             UpdateSummary();
-        if (before == GetJobStatusText(static_cast<int>(JobStatus::Running)) && !running && job.IsValid())
-            JobManager::Get().LoadJobInfo(job);
     }
 }
 

@@ -754,9 +754,8 @@ TEST_F(JobsPageTest, TheSummaryCountsTheFirstBackupOfTheSelectedJob)
     gui::Settle();
 }
 
-// The summary of the selected job follows its sources when they are measured again: after
-// its sources were edited, and after a backup (the files may have changed since), without
-// the job being picked again.
+// The summary of the selected job follows its sources when they are measured again, as
+// after its sources were edited, without the job being picked again.
 TEST_F(JobsPageTest, TheSummaryShowsTheSourcesAsLastMeasured)
 {
     const wxString title = "Jobs Page Measured Sources";
@@ -787,19 +786,6 @@ TEST_F(JobsPageTest, TheSummaryShowsTheSourcesAsLastMeasured)
         std::function<void()> step;
     } ways[] = {
         {"sources edited", [&] { JobManager::Get().LoadJobInfo(JobManager::Get().GetJob(title)); }},
-        {"backed up", [&] {
-             Job job = JobManager::Get().GetJob(title);
-             BackupEngine::Get().CreateFullBackup(job);
-             ASSERT_TRUE(gui::PumpUntil(
-                 [&] {
-                     return !JobManager::Get().GetJob(title).Backups.empty() &&
-                            !BackupEngine::Get().IsOperationRunning(title);
-                 },
-                 60s));
-             for (wxWindow* window : wxTopLevelWindows)
-                 if (window != frame && window->IsShown())
-                     window->Hide();
-         }},
     };
     int files = 1;
     for (const auto& way : ways) {

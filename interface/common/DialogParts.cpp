@@ -150,6 +150,13 @@ wxWindow* BorderlessButton::SetDefault()
     return before;
 }
 
+void BorderlessButton::SetSuggested()
+{
+    m_Marked = true;
+    m_Shaded = false;
+    ShowState();
+}
+
 void BorderlessButton::SetQuietDefault()
 {
     m_Quiet = true;
@@ -318,6 +325,8 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     first->SetName(firstName);
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->Add(first, 0, wxALL, parent->FromDIP(5));
+    if (auto* button = dynamic_cast<BorderlessButton*>(first))
+        button->SetSuggested();
     return row;
 }
 

@@ -2280,6 +2280,7 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
 }
 
 // The sources and action editors have no default button: Enter in their fields saves nothing.
+// Their Save is still drawn as the suggested action, as every dialog's affirmative button.
 TEST(WindowLayoutTest, TheSourcesAndActionEditorsHaveNoDefaultButton)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -2297,9 +2298,14 @@ TEST(WindowLayoutTest, TheSourcesAndActionEditorsHaveNoDefaultButton)
         std::vector<DialogParts::BorderlessButton*> buttons;
         CollectFlatButtons(window, buttons);
         EXPECT_FALSE(buttons.empty());
+        EXPECT_EQ(window->GetDefaultItem(), nullptr);
         for (DialogParts::BorderlessButton* button : buttons) {
             EXPECT_FALSE(button->IsDefaultButton()) << button->GetLabelText().utf8_string();
-            EXPECT_FALSE(button->IsSuggested()) << button->GetLabelText().utf8_string();
+            EXPECT_EQ(button->IsSuggested(), button->GetName() == "SaveButton") << button->GetLabelText().utf8_string();
+            if (button->IsThisEnabled()) {
+                EXPECT_EQ(button->GetBackgroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT),
+                          button->IsSuggested());
+            }
         }
         window->Destroy();
         gui::Settle();

@@ -20,6 +20,7 @@ class wxPanel;
 class wxScrolledWindow;
 class wxStaticText;
 class wxStyledTextCtrl;
+class wxToolBar;
 class wxSize;
 class wxTopLevelWindow;
 class wxWindow;
@@ -157,6 +158,10 @@ void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListboo
 // (and so in the control's best size), so a field once drawn taller asks for that height
 // ever after.
 int NaturalHeight(wxWindow* control);
+// A side column of tools with their labels beside their pictures: each label starts right
+// after its picture, as a list command button's does, not centred in the column's width.
+// Once the tools are realized.
+void StartToolLabelsAtPictures(wxToolBar* tools);
 // Room of a window manager's title bar and frame, in DIP, kept for a window it has not
 // framed yet (its size is then its bare client area).
 constexpr int kWindowFrameHeight = 32;

@@ -30,6 +30,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include "core/common/ChooserDefaults.h"
@@ -148,6 +149,13 @@ wxWindow* BorderlessButton::SetDefault()
     m_Shaded = false;
     ShowState();
     return before;
+}
+
+void BorderlessButton::SetSuggested()
+{
+    m_Marked = true;
+    m_Shaded = false;
+    ShowState();
 }
 
 void BorderlessButton::SetQuietDefault()
@@ -318,6 +326,8 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     first->SetName(firstName);
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->Add(first, 0, wxALL, parent->FromDIP(5));
+    if (auto* button = dynamic_cast<BorderlessButton*>(first))
+        button->SetSuggested();
     return row;
 }
 
@@ -603,6 +613,42 @@ int NaturalHeight(wxWindow* control)
     measure(control->GetHandle(), &minimum, &natural);
     setRequest(control->GetHandle(), width, height);
     return std::max(minimum, natural);
+}
+
+namespace {
+
+// A tool label's place: found through the toolkit's object types, called without its headers.
+struct LabelSearch {
+    using ForAll = void (*)(void* container, void (*callback)(void* widget, void* data), void* data);
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void* instance, unsigned long type);
+    using SetAlign = void (*)(void* widget, int align);
+    ForAll forAll = reinterpret_cast<ForAll>(::dlsym(RTLD_DEFAULT, "gtk_container_forall"));
+    TypeOf labelType = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+    TypeOf containerType = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_container_get_type"));
+    IsA isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    SetAlign setAlign = reinterpret_cast<SetAlign>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_halign"));
+
+    bool Usable() const { return forAll && labelType && containerType && isA && setAlign; }
+
+    static void Visit(void* widget, void* data)
+    {
+        const auto* search = static_cast<const LabelSearch*>(data);
+        constexpr int kAlignStart = 1;
+        if (search->isA(widget, search->labelType()))
+            search->setAlign(widget, kAlignStart);
+        else if (search->isA(widget, search->containerType()))
+            search->forAll(widget, &LabelSearch::Visit, data);
+    }
+};
+
+}  // namespace
+
+void StartToolLabelsAtPictures(wxToolBar* tools)
+{
+    static const LabelSearch search;
+    if (tools && tools->GetHandle() && search.Usable())
+        search.forAll(tools->GetHandle(), &LabelSearch::Visit, const_cast<LabelSearch*>(&search));
 }
 
 namespace {

@@ -20,6 +20,7 @@ class wxPanel;
 class wxScrolledWindow;
 class wxStaticText;
 class wxStyledTextCtrl;
+class wxToolBar;
 class wxSize;
 class wxTopLevelWindow;
 class wxWindow;
@@ -60,8 +61,10 @@ public:
     // The window's default button, drawn as the others are: Enter presses it, yet it is no
     // action to suggest.
     void SetQuietDefault();
+    // Drawn as the suggested action without being the default: Enter does not press it.
+    void SetSuggested();
     bool IsDefaultButton() const { return m_Default; }
-    bool IsSuggested() const { return m_Default && !m_Quiet; }  // drawn as the default
+    bool IsSuggested() const { return (m_Default || m_Marked) && !m_Quiet; }  // drawn as the default
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -84,6 +87,7 @@ private:
     int m_LeastWidth = 0;
     bool m_Default = false;
     bool m_Quiet = false;
+    bool m_Marked = false;  // drawn as suggested, yet not the window's default
     wxColour m_Own;   // the colour given, invalid while the toolkit draws the button
     wxColour m_Rest;  // the colour to go back to once the pointer leaves
     bool m_Shaded = false;
@@ -109,8 +113,9 @@ wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
 // Two flat buttons, named, at the end of a row of their own in the desktop's order: the
-// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save).
-// Neither is the window's default button: Enter in the editors' fields saves nothing.
+// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save),
+// drawn as the suggested action. Neither is the window's default button: Enter in the
+// editors' fields saves nothing.
 wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
                        wxButton*& second, const char* secondText, const char* secondName);
 // `content` inside the desktop's 12 px window border, for a window whose controls keep
@@ -153,6 +158,10 @@ void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListboo
 // (and so in the control's best size), so a field once drawn taller asks for that height
 // ever after.
 int NaturalHeight(wxWindow* control);
+// A side column of tools with their labels beside their pictures: each label starts right
+// after its picture, as a list command button's does, not centred in the column's width.
+// Once the tools are realized.
+void StartToolLabelsAtPictures(wxToolBar* tools);
 // Room of a window manager's title bar and frame, in DIP, kept for a window it has not
 // framed yet (its size is then its bare client area).
 constexpr int kWindowFrameHeight = 32;

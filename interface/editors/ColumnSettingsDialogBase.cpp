@@ -58,11 +58,11 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
         // Wider where a translation needs it, the three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
     }
-    // Show and Hide act on the chosen row: together beside the list's top. Reset acts on the
-    // whole list: apart at the column's foot, level with the list's end, not among the answers.
+    // One column from the list's top: Show and Hide act on the chosen row, Reset on the whole
+    // list, a group's gap below them.
     buttons->Add(m_Show, 0, wxALL | wxEXPAND, FromDIP(5));
     buttons->Add(m_Hide, 0, wxALL | wxEXPAND, FromDIP(5));
-    buttons->AddStretchSpacer();
+    buttons->AddSpacer(FromDIP(8));
     buttons->Add(m_Reset, 0, wxALL | wxEXPAND, FromDIP(5));
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height.

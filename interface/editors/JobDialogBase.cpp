@@ -336,6 +336,7 @@ void JobDialogBase::BuildActivities()
     AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, TC(kListEntry, "Delete"),
             ListEntryMark(ListEntryCommand::RemoveOne, 32));
     m_toolbarSchedules->Realize();
+    StartToolLabelsAtPictures(m_toolbarSchedules);
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* schedules = new wxBoxSizer(wxVERTICAL);
     schedules->Add(scheduleRow, 1, wxEXPAND, 0);

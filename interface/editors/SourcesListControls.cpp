@@ -33,6 +33,7 @@ wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, 
     tool(remove, DialogParts::TC("list entry", "Delete"), ListEntryMark(ListEntryCommand::RemoveOne, 32));
     tool(removeAll, DialogParts::TC("list entry", "Delete all"), ListEntryMark(ListEntryCommand::RemoveAll, 32));
     tools->Realize();
+    DialogParts::StartToolLabelsAtPictures(tools);
     return tools;
 }
 

@@ -863,10 +863,10 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     gui::Settle();
 }
 
-// The column chooser's Reset acts on the whole list, not on an answer: it stands in the
-// side column under Show and Hide, apart from them at the list's foot, and the button row
-// holds only Cancel and OK.
-TEST(WindowLayoutTest, ColumnChoosersResetStandsAtTheFootOfItsSideColumn)
+// The column chooser's buttons stand in one column from the list's top: Reset, which acts
+// on the whole list, a group's gap under Show and Hide, no hole between them; the button
+// row holds only Cancel and OK.
+TEST(WindowLayoutTest, ColumnChoosersResetFollowsShowAndHide)
 {
     auto* columns = new ColumnSettingsDialog();
     columns->Show();
@@ -876,11 +876,13 @@ TEST(WindowLayoutTest, ColumnChoosersResetStandsAtTheFootOfItsSideColumn)
         EXPECT_NE(window, nullptr) << name;
         return window ? window->GetScreenRect() : wxRect();
     };
-    const wxRect list = rect("Columns"), hide = rect("Hide"), reset = rect("Reset"), ok = rect("OK");
+    const wxRect list = rect("Columns"), show = rect("Show"), hide = rect("Hide"), reset = rect("Reset"),
+                 ok = rect("OK");
     EXPECT_EQ(reset.x, hide.x) << "one column of buttons";
-    EXPECT_GT(reset.y, hide.GetBottom() + hide.height) << "set apart from Show and Hide";
-    EXPECT_LE(reset.GetBottom(), list.GetBottom() + columns->FromDIP(6)) << "level with the list's foot";
-    EXPECT_GE(reset.GetBottom(), list.GetBottom() - columns->FromDIP(6));
+    EXPECT_LE(std::abs(show.y - list.y), columns->FromDIP(6)) << "from the list's top";
+    const int pairGap = hide.y - show.GetBottom(), resetGap = reset.y - hide.GetBottom();
+    EXPECT_GT(resetGap, pairGap) << "set apart from Show and Hide";
+    EXPECT_LT(resetGap, hide.height) << "no hole in the column";
     EXPECT_LT(reset.GetBottom(), ok.y) << "above the answer row";
     columns->Destroy();
     gui::Settle();
@@ -2278,6 +2280,7 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
 }
 
 // The sources and action editors have no default button: Enter in their fields saves nothing.
+// Their Save is still drawn as the suggested action, as every dialog's affirmative button.
 TEST(WindowLayoutTest, TheSourcesAndActionEditorsHaveNoDefaultButton)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -2295,9 +2298,14 @@ TEST(WindowLayoutTest, TheSourcesAndActionEditorsHaveNoDefaultButton)
         std::vector<DialogParts::BorderlessButton*> buttons;
         CollectFlatButtons(window, buttons);
         EXPECT_FALSE(buttons.empty());
+        EXPECT_EQ(window->GetDefaultItem(), nullptr);
         for (DialogParts::BorderlessButton* button : buttons) {
             EXPECT_FALSE(button->IsDefaultButton()) << button->GetLabelText().utf8_string();
-            EXPECT_FALSE(button->IsSuggested()) << button->GetLabelText().utf8_string();
+            EXPECT_EQ(button->IsSuggested(), button->GetName() == "SaveButton") << button->GetLabelText().utf8_string();
+            if (button->IsThisEnabled()) {
+                EXPECT_EQ(button->GetBackgroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT),
+                          button->IsSuggested());
+            }
         }
         window->Destroy();
         gui::Settle();

@@ -192,8 +192,10 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
         std::error_code error;
         fs::create_directories(ToFsPath(target), error);
         result = ApplyBase(target);
-        for (std::size_t i = 1; i < m_Chain.size() && result.ok; ++i)
+        for (std::size_t i = 1; i < m_Chain.size() && result.ok; ++i) {
             result = ApplyLink(i, target);
+            ReleaseLink(i);
+        }
         if (result.ok && m_Chain.size() > 1 && m_Options.verify)
             result = Verify(target, m_Changes.back()->all, m_Chain.back().path);
     }
@@ -333,7 +335,19 @@ void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
         m_FolderDeletedAt.Insert(folders.HashOf(i), index32);
 }
 
-// Each hash hit is confirmed against the change list of the link it names.
+// Once a link is applied, only its damage and, for the last, its File records are
+// looked at again: Superseded asks only about links after the one being applied.
+void ChainRebuilder::ReleaseLink(std::size_t index)
+{
+    LinkChanges& loaded = *m_Changes[index];
+    loaded.changes = ChangeList();
+    loaded.patched = FileRecords();
+    if (index + 1 < m_Changes.size())
+        loaded.all = FileRecords();
+}
+
+// Each hash hit is confirmed against the change list of the link it names (one after
+// the link being applied, so it is still held).
 bool ChainRebuilder::Superseded(const wxString& stored, std::size_t index) const
 {
     const ChangeList::PathKey file(stored);

@@ -124,6 +124,8 @@ private:
     static void LoadLink(const wxString& archive, bool keepAll, PendingLink& pending);
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
+    // Drops what only the link's own replay needs.
+    void ReleaseLink(std::size_t index);
     // keepGoing: notes a damaged entry of a link and what a failed step left out.
     void NoteDamage(const wxString& linkPath, const wxString& entry, const ZipStatus& status);
     void LeaveOut(const wxString& folder, const wxString& linkPath, const ReplayIssue& issue);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "core/backup/ChainRebuilder.h"
@@ -99,6 +101,69 @@ TEST_F(ChainRebuilderTest, FollowsAChainBaseFirst)
                                          {"sub/b.txt", sha("beta")},
                                          {"c-one.zip.txt", sha("one.zip")},
                                          {"c-two.zip.txt", sha("two.zip")}}));
+}
+
+// A file added, deleted with its folder and added again over the links: each link's
+// change list is dropped once it is applied, while later links and the check of the
+// rebuilt tree still need theirs.
+TEST_F(ChainRebuilderTest, FilesReplacedOverManyLinksEndAsTheLastLinkHasThem)
+{
+    const std::string full = Full("full.zip");
+    const auto added = [](const std::string& name) {
+        std::string stored = name;
+        std::replace(stored.begin(), stored.end(), '/', '\\');
+        return "  <FileForAddition source=\".newfiles\\" + stored + "\" destination=\"" + stored + "\"/>\n";
+    };
+    struct Link {
+        std::string name;
+        Entries tree;     // the whole tree after the link
+        std::string changes;
+        Entries newFiles;
+    };
+    const Link links[] = {
+        {"one.zip", {{"a.txt", "alpha"}, {"sub/b.txt", "beta"}, {"c.txt", "one"}}, added("c.txt"), {{"c.txt", "one"}}},
+        {"two.zip",
+         {{"a.txt", "alpha"}},
+         "  <FileForDeletion file=\"c.txt\"/>\n  <FileForDeletion file=\"sub\\b.txt\"/>\n"
+         "  <FolderForDeletion folder=\"sub\"/>\n",
+         {}},
+        {"three.zip",
+         {{"a.txt", "alpha"}, {"c.txt", "three"}, {"sub/b.txt", "beta 3"}},
+         added("c.txt") + added("sub/b.txt"),
+         {{"c.txt", "three"}, {"sub/b.txt", "beta 3"}}},
+        {"four.zip",
+         {{"a.txt", "alpha"}, {"c.txt", "three"}, {"sub/b.txt", "beta 3"}, {"d.txt", "four"}},
+         added("d.txt"),
+         {{"d.txt", "four"}}},
+    };
+    std::string parent = full;
+    for (const Link& link : links) {
+        std::string records;
+        for (const auto& [name, bytes] : link.tree) {
+            std::string stored = name;
+            std::replace(stored.begin(), stored.end(), '/', '\\');
+            records += Record(stored, bytes);
+        }
+        Entries entries;
+        for (const auto& [name, bytes] : link.newFiles)
+            entries.push_back({".newfiles/" + name, bytes});
+        entries.push_back({".harbellinfo", Info("Incremental", parent, records + link.changes)});
+        parent = Archive(link.name, entries);
+    }
+    const auto sha = [](const std::string& text) { return std::to_string(text.size()) + ":" + Sha1().HashText(text); };
+    for (std::size_t end = 0; end < std::size(links); ++end) {
+        SCOPED_TRACE(links[end].name);
+        fs::remove_all(Out());
+        const ChainRebuildResult result = Rebuild(PathOf(links[end].name));
+        ASSERT_TRUE(result.ok) << result.message;
+        TreeDigest expected;
+        for (const auto& [name, bytes] : links[end].tree) {
+            if (name.find('/') != std::string::npos)
+                expected.insert({name.substr(0, name.find('/') + 1), ""});
+            expected.insert({name, sha(bytes)});
+        }
+        EXPECT_EQ(Digest(Out()), expected);
+    }
 }
 
 // A link that adds or removes a file in a folder whose time did not change has no

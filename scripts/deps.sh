@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl poppler-utils qpdf
   python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd vsftpd
   libglib2.0-dev libglib2.0-bin libnotify-dev dbus-daemon python3-dbusmock libnautilus-extension-dev
-  dbus trayer tango-icon-theme librsvg2-bin imagemagick xdotool dosfstools libblkid-dev
+  dbus trayer adwaita-icon-theme tango-icon-theme librsvg2-bin imagemagick xdotool dosfstools libblkid-dev
   chromium gettext wx3.2-i18n locales
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

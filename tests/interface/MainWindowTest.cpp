@@ -147,33 +147,42 @@ TEST(MainWindowTest, EveryPictureIsFoundAtItsSizeAndShowsSomething)
     EXPECT_FALSE(wxXmlResource::Get()->LoadBitmap("NoSuchPicture").IsOk());
 }
 
+namespace {
+
+// A picture's premultiplied pixels at 32 by 32.
+std::vector<int> PicturePixels(const char* name)
+{
+    const wxImage image = LoadAppFrameBitmap(name).ConvertToImage().Scale(32, 32, wxIMAGE_QUALITY_HIGH);
+    std::vector<int> values;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int alpha = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+            for (int channel : {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)})
+                values.push_back(channel * alpha / 255);
+            values.push_back(alpha);
+        }
+    return values;
+}
+
+// Two pictures count as one when, at one size, almost all their pixels match.
+bool SamePicture(const std::vector<int>& a, const std::vector<int>& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(a[i + c] - b[i + c]) > 48) {
+                ++differing;
+                break;
+            }
+    return differing < 32 * 32 / 20;
+}
+
+}  // namespace
+
 // Commands shown side by side never share a picture: every ribbon button, and each cloud
-// service tile, has its own. Two pictures count as one when, at one size, almost all their
-// pixels match.
+// service tile, has its own.
 TEST(MainWindowTest, EachRibbonCommandAndServiceHasItsOwnPicture)
 {
-    const auto pixels = [](const char* name) {
-        const wxImage image = LoadAppFrameBitmap(name).ConvertToImage().Scale(32, 32, wxIMAGE_QUALITY_HIGH);
-        std::vector<int> values;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                const int alpha = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
-                for (int channel : {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)})
-                    values.push_back(channel * alpha / 255);
-                values.push_back(alpha);
-            }
-        return values;
-    };
-    const auto same = [](const std::vector<int>& a, const std::vector<int>& b) {
-        int differing = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            for (size_t c = 0; c < 4; ++c)
-                if (std::abs(a[i + c] - b[i + c]) > 48) {
-                    ++differing;
-                    break;
-                }
-        return differing < 32 * 32 / 20;
-    };
     const struct {
         const char* place;
         std::vector<const char*> names;
@@ -198,12 +207,47 @@ TEST(MainWindowTest, EachRibbonCommandAndServiceHasItsOwnPicture)
         std::vector<std::vector<int>> seen;
         for (const char* name : place.names) {
             ASSERT_TRUE(LoadAppFrameBitmap(name).IsOk()) << name;
-            seen.push_back(pixels(name));
+            seen.push_back(PicturePixels(name));
         }
         for (size_t i = 0; i < seen.size(); ++i)
             for (size_t j = i + 1; j < seen.size(); ++j)
-                EXPECT_FALSE(same(seen[i], seen[j])) << place.names[i] << " and " << place.names[j];
+                EXPECT_FALSE(SamePicture(seen[i], seen[j])) << place.names[i] << " and " << place.names[j];
     }
+}
+
+// The program's icon is its own: no other picture (a drive, a backup, a page) looks like it,
+// only the pictures that stand for the program itself.
+TEST(MainWindowTest, TheProgramIconIsNoOtherPicture)
+{
+    // The program's icon at the size nearest the other picture's, as the theme draws each
+    // size apart.
+    const auto iconFor = [](const char* name) {
+        const int width = LoadAppFrameBitmap(name).GetWidth();
+        const char* nearest = "AppIcon16x16";
+        for (const auto& [size, icon] : {std::pair{24, "AppIcon32x32"}, std::pair{48, "AppIcon64x64"},
+                                         std::pair{96, "AppIcon128x128"}, std::pair{192, "AppIcon256x256"}})
+            if (width > size)
+                nearest = icon;
+        return PicturePixels(nearest);
+    };
+    const std::vector<int> icon = PicturePixels("AppIcon64x64");
+    const auto isProgram = [](const wxString& name) {
+        for (const char* prefix : {"AppIcon", "HarbellLogo", "AboutDlgIcon", "UpdatesDialogIcon",
+                                   "FirstTimeUseDialogIcon", "FirstTimeUseWelcome"})
+            if (name.StartsWith(prefix))
+                return true;
+        return false;
+    };
+    int compared = 0;
+    for (const EmbeddedPicture& picture : EmbeddedPictures()) {
+        if (isProgram(picture.Name))
+            continue;
+        ++compared;
+        EXPECT_FALSE(SamePicture(iconFor(picture.Name), PicturePixels(picture.Name))) << picture.Name;
+    }
+    EXPECT_GT(compared, 200);
+    for (const char* name : {"HarbellLogo", "AboutDlgIcon64x64", "UpdatesDialogIcon64x64", "FirstTimeUseDialogIcon64x64"})
+        EXPECT_TRUE(SamePicture(icon, PicturePixels(name))) << name << " shows the program's icon";
 }
 
 // The date-range fields of the backups, tests and reports pages show a range of two

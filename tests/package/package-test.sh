@@ -95,12 +95,11 @@ expected=(
   "usr/share/harbell/Fonts/DejaVuSerif-Italic.ttf -> ../../fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"
   usr/share/applications/harbell.desktop
   usr/share/metainfo/org.example.harbell.metainfo.xml
-  usr/share/icons/hicolor/scalable/apps/harbell.svg
   usr/share/man/man1/harbell.1.gz
   usr/share/doc/harbell/copyright
   usr/share/doc/harbell/changelog.gz
 )
-for size in 16 22 24 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/harbell.png")
 done
 for entry in "${expected[@]}"; do
@@ -119,7 +118,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.harbell.met
   || fail "appstreamcli validate"
 man_warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/harbell.1.gz" 2>&1 >/dev/null)"
 [ -z "$man_warnings" ] || fail "the man page has warnings: $man_warnings"
-for size in 16 48 256; do
+for size in 16 48 256 512; do
   file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/harbell.png" | grep -q "PNG image data, $size x $size" \
     || fail "the ${size}x${size} icon is not a PNG of that size"
 done

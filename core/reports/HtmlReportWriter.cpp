@@ -9,7 +9,7 @@
 
 const wchar_t* const HTML_CONTAINER_OPEN = L"<div class='container'>\n";
 const wchar_t* const HTML_ROW_OPEN = L"<div class='row'>\n";
-const wchar_t* const HTML_COLUMNS_2_8_OPEN = L"<div class='col-xs-2'></div>\n<div class='col-xs-8'>\n";
+const wchar_t* const HTML_COLUMNS_1_10_OPEN = L"<div class='col-xs-1'></div>\n<div class='col-xs-10'>\n";
 const wchar_t* const HTML_COLUMNS_3_6_OPEN = L"<div class='col-xs-3'></div>\n<div class='col-xs-6'>\n";
 const wchar_t* const HTML_DIV_CLOSE = L"</div>\n";
 const wchar_t* const HTML_SORTABLE_TABLE_OPEN = L"<table class='sortable table'>\n";
@@ -81,6 +81,8 @@ void HtmlReportWriter::WriteHead()
            // A chart and its table side by side, or the chart above where they do not fit.
            L"    .hb-chart-beside { display: flex; flex-wrap: wrap; justify-content: center; align-items: center; gap: 12px 24px; }\n"
            L"    .hb-chart-beside > .table { width: auto; min-width: 0; left: auto; transform: none; flex: 0 1 auto; }\n"
+           // Where the view is wide, the columns are as wide as their headers, each on one line.
+           L"    @media (min-width: 992px) { .hb-chart-beside > .table > thead > tr > th { white-space: nowrap; } }\n"
            L"    .hb-note { color: #555; font-size: 15px; text-align: center; margin: 12px 0 0; }\n"
            L"</style>\n"
            L"</head>\n"

@@ -6,7 +6,7 @@
 // Report markup: short fragments the report builder appends between the writer's pieces.
 extern const wchar_t* const HTML_CONTAINER_OPEN;
 extern const wchar_t* const HTML_ROW_OPEN;
-extern const wchar_t* const HTML_COLUMNS_2_8_OPEN;
+extern const wchar_t* const HTML_COLUMNS_1_10_OPEN;
 extern const wchar_t* const HTML_COLUMNS_3_6_OPEN;
 extern const wchar_t* const HTML_DIV_CLOSE;
 extern const wchar_t* const HTML_SORTABLE_TABLE_OPEN;

@@ -186,6 +186,13 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
     return colours;
 }
 
+// "rgba(r, g, b, a)" with a full alpha: a marker's outline, crisp on white.
+std::wstring OpaqueColour(const std::wstring& rgba)
+{
+    const std::size_t comma = rgba.rfind(L',');
+    return comma == std::wstring::npos ? rgba : rgba.substr(0, comma) + L", 1)";
+}
+
 // Marker shapes by a job's place among the report's jobs, so jobs tell apart by shape as
 // well as by colour.
 const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
@@ -193,8 +200,8 @@ const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamon
 // One dataset per job that has records; days and counts from the records that `keep` lets
 // through. The ticks stand evenly apart whatever the days between them, so a marker's
 // place on the axis is its day's tick number, not its time. Jobs with the same count on
-// the same day would hide each other's markers: they stand side by side, and every job
-// has a marker shape of its own.
+// the same day share a spot: their markers grow one round the other, and every job has a
+// marker shape of its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& graphTitle,
                       const wxString& axisLabel, Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
@@ -240,24 +247,10 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         spots[{record.Day.GetValue(), record.Count}].push_back(listOrder.at(record.Title));
     });
 
-    // Markers sharing a spot stand side by side, about a marker and a half apart on an
-    // axis of a usual width (a fortieth of it: far enough for the mouse to tell them
-    // apart), in the jobs' order, spread about their tick (at the axis's ends, inwards
-    // from it), all within two fifths of the way to the next tick, so that each stays by
-    // its day. Only where that leaves them closer (many ticks) does a marker also grow for
-    // each one drawn over it.
-    const double intervals = static_cast<double>(ticks.size() - 1);
-    const auto stepOf = [&](std::size_t sharing) {
-        return sharing < 2 ? 0.0 : std::min(intervals / 40, 0.4 / static_cast<double>(sharing - 1));
-    };
-    const auto positionOf = [&](std::size_t tick, std::size_t rank, std::size_t sharing) {
-        const double step = stepOf(sharing);
-        const double first = tick == 0                ? 0.0
-                             : tick + 1 == ticks.size() ? -step * static_cast<double>(sharing - 1)
-                                                        : -step * static_cast<double>(sharing - 1) / 2;
-        return static_cast<double>(tick) + first + step * static_cast<double>(rank);
-    };
-    const auto growthOf = [&](std::size_t sharing) { return stepOf(sharing) * 40 >= intervals ? 0 : kMarkerGrowth; };
+    // Markers sharing a spot stay on their day's tick, each one larger than the one drawn
+    // over it, so that every job's shape shows round the smaller ones inside it.
+    const auto growthOf = [](std::size_t over) { return kMarkerGrowth * static_cast<int>(over); };
+    int highest = 0;
 
     std::vector<tmpl::cls_row> datasets;
     for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
@@ -266,6 +259,7 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
             continue;
         tmpl::cls_row row;
         row[L"FILLCOLOR"] = colours.at(job.Title);
+        row[L"MARKERCOLOR"] = OpaqueColour(colours.at(job.Title));
         row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
         std::wstring data, positions, radii;
@@ -277,8 +271,9 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
             const auto over = std::count_if(shared.begin(), shared.end(),
                                             [&](std::size_t other) { return other < listOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
-            positions += TickText(positionOf(tickOf.at(record.Day.GetValue()), static_cast<std::size_t>(over), shared.size()));
-            radii += std::to_wstring(kMarkerRadius + growthOf(shared.size()) * static_cast<int>(over)) + L",";
+            highest = std::max(highest, record.Count);
+            positions += TickText(static_cast<double>(tickOf.at(record.Day.GetValue())));
+            radii += std::to_wstring(kMarkerRadius + growthOf(static_cast<std::size_t>(over))) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
@@ -300,6 +295,8 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         page.Variable(L"GRAPHTITLE") = EscapeScriptString(Wide(graphTitle));
         page.Variable(L"DATEFORM") = EscapeScriptString(Wide(ShownDateForm()));
         page.Variable(L"LASTTICK") = std::to_wstring(ticks.size() - 1);
+        // A step of room above the highest marker, so that none sits on the chart's top edge.
+        page.Variable(L"GRAPHMAX") = std::to_wstring(highest + 1);
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);
@@ -417,7 +414,7 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.AddHeading(3, Wide(m_ReportName));
     writer.AddRule(0);
     writer.page += HTML_ROW_OPEN;
-    writer.page += HTML_COLUMNS_2_8_OPEN;
+    writer.page += HTML_COLUMNS_1_10_OPEN;
     writer.page += L"<div class='hb-chart-beside'>\n";
     writer.DoughnutChart(items, L"Activities", std::to_wstring(total),
                          Wide(wxPLURAL("backup", "backups", static_cast<unsigned>(total))));

@@ -57,6 +57,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "<div class=\"row\">\n"                                                  \
     "<div class=\"col-xs-1\"></div>\n"                                       \
     "<div class=\"col-xs-10\">\n"                                            \
+    "<style>#divCursor { white-space: pre-line; }</style>\n"              \
     "<canvas id=\"mycanvas\" height=\"560\" width=\"800\"></canvas>\n"       \
     "<script>\n"                                                             \
     /* The chart, its legend and its date axis fit in the window's height. */ \
@@ -65,8 +66,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    return Math.max(300, Math.min(560, window.innerHeight - top - 16));\n" \
     "}\n"                                                                     \
     /* Dates in the interface language's form, days and months of two digits. A marker's \
-       place is a tick number, a little off the tick where it shares its spot: it names \
-       the tick's day. */                                                    \
+       place is its day's tick number. */                                    \
     "var hbFormat = fmtChartJSPerso;\n"                                      \
     "fmtChartJSPerso = function(config, value, fmt) {\n"                     \
     "    if (fmt != \"hbdate\") return hbFormat(config, value, fmt);\n"       \
@@ -76,6 +76,18 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    return \"<TMPL_VAR DATEFORM>\".replace(\"%d\", two(day.getDate())).replace(\"%m\", two(day.getMonth() + 1))\n" \
     "        .replace(\"%Y\", String(day.getFullYear()));\n"                   \
     "};\n"                                                                   \
+    /* The tooltip of a spot names every job whose marker stands there, one to a line, in \
+       the legend's order. */                                                \
+    "function hbSpotText(set, point, day, count) {\n"                       \
+    "    var here = mydata.datasets[set], lines = [];\n"                     \
+    "    for (var k = mydata.datasets.length - 1; k >= 0; --k) {\n"           \
+    "        var other = mydata.datasets[k];\n"                              \
+    "        for (var m = 0; m < other.data.length; ++m)\n"                   \
+    "            if (other.data[m] !== undefined && other.xPos[m] === here.xPos[point] && other.data[m] === here.data[point])\n" \
+    "                lines.push(hbText(other.title + ' - ' + day + ':' + count));\n" \
+    "    }\n"                                                                 \
+    "    return lines.join('\\n');\n"                                        \
+    "}\n"                                                                   \
     "var mydata = {\n"                                                       \
     "    labels : [<TMPL_VAR FILLLABELS>],\n"                                \
     "    xBegin : 0,\n"                                                      \
@@ -85,7 +97,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "            fillColor : \"<TMPL_VAR FILLCOLOR>\",\n"                    \
     "            strokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"                  \
     "            pointColor : \"<TMPL_VAR FILLCOLOR>\",\n"                   \
-    "            pointStrokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"             \
+    "            pointStrokeColor : \"<TMPL_VAR MARKERCOLOR>\",\n"           \
     "            markerShape : \"<TMPL_VAR MARKERSHAPE>\",\n"               \
     "            data : [<TMPL_VAR FILLDATA>],\n"                            \
     "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
@@ -96,12 +108,13 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "};\n"                                                                   \
     "var myoptions = {\n"                                                    \
     "    annotateDisplay : true,\n"                                          \
-    "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
+    "    annotateLabel : \"<%=hbSpotText(Number(v11), Number(v12), v2, v3)%>\",\n" \
     "    responsive : true,\n"                                               \
     "    responsiveMinHeight : 300,\n"                                       \
     "    responsiveMaxHeight : hbFitHeight(),\n"                             \
     "    scaleFontSize : 15,\n"                                              \
     "    graphMin : 0,\n"                                                    \
+    "    graphMax : <TMPL_VAR GRAPHMAX>,\n"                                  \
     "    yAxisMinimumInterval : 1,\n"                                        \
     "    yAxisLabel : \"<TMPL_VAR YAXISLABEL>\",\n"                          \
     "    yAxisFontSize : 15,\n"                                              \
@@ -114,6 +127,8 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    legend : true,\n"                                                   \
     "    legendPosY : 0,\n"                                                  \
     "    legendBorders : false,\n"                                           \
+    /* The legend shows a job's marker as the plot draws it, without a line through it. */ \
+    "    legendColorIndicatorStrokeWidth : 0.01,\n"                          \
     "    legendFontSize : 15,\n"                                             \
     "    legendFontFamily : \"'Verdana'\",\n"                                \
     "    graphTitle : \"<TMPL_VAR GRAPHTITLE>\",\n"                           \
@@ -123,9 +138,14 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "};\n"                                                                   \
     "window.onload = function() {\n"                                         \
     /* Where every job has a single point, the chart spreads each over three places and  \
-       drops its position; an empty second place keeps the markers side by side. */    \
+       drops its position; an empty second place keeps each marker on its tick. A marker \
+       grown round others keeps the usual size in the legend. */           \
     "    mydata.datasets.forEach(function(set) {\n"                         \
     "        if (set.data.length == 1) { set.data.push(undefined); set.xPos.push(undefined); }\n" \
+    "        var radii = set.pointDotRadius;\n"                               \
+    "        set.pointDotRadius = function(area, ctx, data, statData, i, j) {\n" \
+    "            return j < 0 ? myoptions.pointDotRadius : radii[Math.min(radii.length - 1, j)];\n" \
+    "        };\n"                                                            \
     "    });\n"                                                              \
     "    var ctx = document.getElementById(\"mycanvas\").getContext(\"2d\");\n" \
     "    var coverageChart = new Chart(ctx).Line(mydata, myoptions);\n"      \

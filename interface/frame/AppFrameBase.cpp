@@ -1,6 +1,7 @@
 #include "interface/frame/AppFrameBase.h"
 
 #include <algorithm>
+#include <map>
 
 #include <wx/display.h>
 #include <wx/dcclient.h>
@@ -58,9 +59,35 @@ wxRibbonPage* AddRibbonPage(wxRibbonBar* bar, const wxString& label)
 }
 
 
+// A list's rows, where a column's placeholder text (the message a cell shows when it has
+// no value of its own) is drawn dimmed, so that it does not read as the row's data.
+class PlaceholderStore final : public wxDataViewListStore {
+public:
+    void SetPlaceholder(unsigned column, const char* message) { m_Placeholders[column] = message; }
+
+    bool GetAttrByRow(unsigned row, unsigned column, wxDataViewItemAttr& attr) const override
+    {
+        const auto found = m_Placeholders.find(column);
+        if (found == m_Placeholders.end())
+            return false;
+        wxVariant value;
+        GetValueByRow(value, row, column);
+        if (value.GetType() != "string" || value.GetString() != wxGetTranslation(found->second))
+            return false;
+        attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        return true;
+    }
+
+private:
+    std::map<unsigned, const char*> m_Placeholders;
+};
+
 wxDataViewListCtrl* NewList(wxWindow* parent, long style)
 {
     auto* list = new wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    auto* store = new PlaceholderStore;
+    list->AssociateModel(store);
+    store->DecRef();
     list->SetFont(UiFont(12));
     return list;
 }
@@ -96,7 +123,8 @@ wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxStrin
 wxTextCtrl* NewDateRangeText(wxWindow* parent)
 {
     auto* text = new wxTextCtrl(parent, wxID_ANY, _("ALL TIME"), wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
-                                wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
+                                wxTE_READONLY | wxTE_CENTER | wxBORDER_NONE, wxDefaultValidator, "text");
+    // Without an entry's frame: the range is read here and chosen with the picture beside it.
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
     // Wide enough for ALL TIME and for a range of two whole dates; the entry's own padding
@@ -510,6 +538,7 @@ void AppFrameBase::BuildBackupsPage()
     AddTextColumn(m_BackupList, _("Backup Date"), wxCOL_WIDTH_AUTOSIZE);
     AddPathColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
+    static_cast<PlaceholderStore*>(m_BackupList->GetStore())->SetPlaceholder(3, "No Notes Saved");
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_BackupList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
 

@@ -38,6 +38,26 @@ wxString Plain(wxString text)
     return text;
 }
 
+// The list's rows, a group's heading (a row without keys) on a band of its own, so that it
+// reads as the title of the rows below it and not as one of them.
+class ShortcutStore final : public wxDataViewListStore {
+public:
+    bool GetAttrByRow(unsigned row, unsigned column, wxDataViewItemAttr& attr) const override
+    {
+        wxVariant keys;
+        GetValueByRow(keys, row, 1);
+        if (!keys.GetString().empty())
+            return wxDataViewListStore::GetAttrByRow(row, column, attr);
+        const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        const wxColour accent = CurrentAccentColour();
+        // A light tint of the accent colour, well apart from the alternate rows' grey.
+        const auto mix = [](unsigned char a, unsigned char b) { return static_cast<unsigned char>((a * 5 + b) / 6); };
+        attr.SetBackgroundColour(
+            wxColour(mix(window.Red(), accent.Red()), mix(window.Green(), accent.Green()), mix(window.Blue(), accent.Blue())));
+        return true;
+    }
+};
+
 }  // namespace
 
 KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
@@ -49,6 +69,13 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
     ApplyAccentBackground(m_CloseButton);
     Refresh(true);
     m_ShortcutList->SetRowHeight(FromDIP(kRowHeight));
+    {
+        auto* store = new ShortcutStore;
+        for (unsigned column = 0; column < m_ShortcutList->GetColumnCount(); ++column)
+            store->AppendColumn("string");
+        m_ShortcutList->AssociateModel(store);
+        store->DecRef();
+    }
     // The names take markup: the group headings are bold.
     if (auto* names = dynamic_cast<wxDataViewTextRenderer*>(m_ShortcutList->GetColumn(0)->GetRenderer()))
         names->EnableMarkup();
@@ -109,7 +136,12 @@ void KeyboardShortcutsDialog::ShowAllRows()
     const int missing = need - m_ShortcutList->GetClientSize().y;
     if (missing <= 0)
         return;
-    const wxRect area = DialogParts::ScreenRoom(this);
+    // A reference window beside the main window: at most most of the screen's height, clear
+    // of the desktop's panels, the list scrolling for the rest.
+    wxRect area = DialogParts::ScreenRoom(this);
+    const int capped = std::max(GetMinSize().y, area.height * 17 / 20);
+    area.y += std::max(0, area.height - capped) / 2;
+    area.height = std::min(area.height, capped);
     wxRect rect = GetRect();
     if (rect.height + missing > area.height) {
         // The screen holds only part of the list: its view ends below a whole row, and not

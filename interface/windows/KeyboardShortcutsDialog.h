@@ -10,7 +10,7 @@ public:
 
     // Removes every row, then appends the table's rows in order.
     void FillShortcutList();
-    // Grows the window to show every row, as far as the screen's work area goes.
+    // Grows the window to show every row, as far as most of the work area's height goes.
     void ShowAllRows();
     // From one row's top to the next's, in pixels, once the rows are on the screen.
     int RowPitch() const;

@@ -528,6 +528,12 @@ TEST_F(BackupsPageTest, DoubleClickingABackupOpensItsNotes)
     SelectJob(title);
     ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 1; }, 10s));
     ASSERT_EQ(List()->GetTextValue(0, 3), "No Notes Saved");
+    // The placeholder is drawn dimmed, a note as the list's other texts.
+    const auto dimmed = [] {
+        wxDataViewItemAttr attr;
+        return List()->GetModel()->GetAttr(List()->RowToItem(0), 3, attr) && attr.HasColour();
+    };
+    EXPECT_TRUE(dimmed());
 
     frame->Raise();
     gui::Settle();
@@ -541,6 +547,7 @@ TEST_F(BackupsPageTest, DoubleClickingABackupOpensItsNotes)
         },
         WriteNote("sent to the archive"));
     EXPECT_EQ(List()->GetTextValue(0, 3), "sent to the archive");
+    EXPECT_FALSE(dimmed());
     Job reloaded = JobManager::Get().GetJob(title);
     BackupEngine::Get().LoadBackupNotes(reloaded);
     EXPECT_EQ(BackupManager::NoteOf(reloaded, FromFsPath(archive)), "sent to the archive");

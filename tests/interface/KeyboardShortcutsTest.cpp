@@ -15,6 +15,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/common/DialogParts.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/KeyboardShortcutsDialog.h"
@@ -155,6 +156,15 @@ TEST(KeyboardShortcutsTest, APartViewEndsOnAShortcutNotOnAHeading)
         EXPECT_EQ((list->GetClientSize().y - first.y) % dialog->RowPitch(), 0) << "no row shows cut";
         if (rows < list->GetItemCount()) {
             EXPECT_FALSE(list->GetTextValue(rows - 1, 1).empty()) << "ends on " << list->GetTextValue(rows - 1, 0);
+        }
+        // The window leaves a share of the screen's height to the desktop's panels.
+        EXPECT_LE(dialog->GetSize().y, DialogParts::ScreenRoom(dialog).height * 17 / 20);
+        // A heading row stands on a band of its own colour, a shortcut's row on the list's.
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxDataViewItemAttr attr;
+            const bool heading = list->GetTextValue(row, 1).empty();
+            EXPECT_EQ(list->GetModel()->GetAttr(list->RowToItem(row), 0, attr) && attr.HasBackgroundColour(), heading)
+                << list->GetTextValue(row, 0);
         }
         dialog->Destroy();
         gui::Settle();

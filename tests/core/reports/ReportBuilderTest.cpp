@@ -456,20 +456,21 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
             ASSERT_NE(open, std::string::npos);
             const std::string colour = page.substr(open + 13, page.find('"', open + 13) - open - 13);
             const std::string series = page.substr(open, title - open);
-            for (const char* field : {"strokeColor", "pointColor", "pointStrokeColor"})
+            for (const char* field : {"strokeColor", "pointColor"})
                 EXPECT_NE(series.find(std::string(field) + " : \"" + colour + "\""), std::string::npos) << field;
+            // The marker's outline in the same colour without its transparency.
+            const std::string opaque = colour.substr(0, colour.rfind(',')) + ", 1)";
+            EXPECT_NE(series.find("pointStrokeColor : \"" + opaque + "\""), std::string::npos) << series;
         }
     }
 }
 
 // Points stand on their day's tick, the ticks evenly apart whatever the days between
-// them. Jobs with as many backups on the same day would draw their markers on one spot:
-// they stand side by side, a fortieth of the axis apart, in the jobs' order, inwards
-// from a tick at the axis's end, and every job has its own marker shape; so near
-// each other none needs to grow. A point no other job shares keeps its tick. On an axis
-// of many ticks, where the markers stand two fifths of a tick apart, only a few pixels, a
-// marker drawn under others is larger by 5 for every one over it. The y axis says what it
-// counts.
+// them, never beside it. Jobs with as many backups on the same day draw their markers on
+// one spot: every job has its own marker shape, and a marker drawn under others is larger
+// by 5 for every one over it, so each shows round those inside it. A point no other job
+// shares keeps its size. The y axis says what it counts and reaches a step above the
+// highest point.
 TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
 {
     ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
@@ -488,10 +489,10 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
         const char* shape;
         const char* data;
     } series[] = {
-        {"Documents", "cross", "data : [1,1],\n            xPos : [0.025,1],\n            pointDotRadius : [6,6],"},
+        {"Documents", "cross", "data : [1,1],\n            xPos : [0,1],\n            pointDotRadius : [11,6],"},
         {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [0],\n            pointDotRadius : [6],"},
         {"Music", "square", "data : [2],\n            xPos : [0],\n            pointDotRadius : [6],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [0.05],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [0],\n            pointDotRadius : [16],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);
@@ -502,17 +503,19 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
         EXPECT_NE(dataset.find(s.data), std::string::npos) << dataset;
     }
     EXPECT_NE(page.find("yAxisLabel : \"Backups per day\","), std::string::npos);
-    // Two jobs on the tenth of twenty days: about the tenth tick, the one under 5 larger;
-    // at the last tick, inwards from it.
+    EXPECT_NE(page.find("graphMax : 3,"), std::string::npos);
+    // Two jobs on the tenth and on the last of twenty days: on those ticks, the one under 5
+    // larger.
     std::vector<BackupSpec> daily;
     for (int day = 1; day <= 20; ++day)
         daily.push_back({At(2026, 11, day, 9), "Full", 1});
     const std::vector<Job> far = {MakeJob("A", daily), MakeJob("B", {{At(2026, 11, 10, 10), "Full", 1}, {At(2026, 11, 20, 10), "Full", 1}})};
     const std::string wide(ReportBuilder(far, "C").BuildBackupCoverageReport().utf8_str());
-    EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,8.8,10,11,12,13,14,15,16,17,18,18.6],\n"
+    EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19],\n"
                         "            pointDotRadius : [6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6],"),
               std::string::npos) << wide;
-    EXPECT_NE(wide.find("xPos : [9.2,19],\n            pointDotRadius : [11,11],"), std::string::npos);
+    EXPECT_NE(wide.find("xPos : [9,19],\n            pointDotRadius : [11,11],"), std::string::npos);
+    EXPECT_NE(wide.find("graphMax : 2,"), std::string::npos);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);

@@ -196,8 +196,9 @@ TEST_F(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
     EXPECT_EQ(checked, pages.size());
 }
 
-// Jobs with as many backups on the same day: the mouse finds every job's marker, and each
-// marker's tooltip names its own day, on an axis of that one day and on one of several.
+// Jobs with as many backups on the same day: their markers share the spot, and its tooltip
+// names every job there, each with the spot's own day, on an axis of that one day and on
+// one of several.
 TEST_F(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
 {
     Start(false);
@@ -237,8 +238,11 @@ TEST_F(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
         EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
         for (const char* job : {"Job 0", "Job 1", "Job 2"})
             for (const int day : c.days)
-                EXPECT_NE(line.find(wxString::Format("\"%s - %02d/09/2024:2\"", job, day).ToStdString()), std::string::npos)
+                EXPECT_NE(line.find(wxString::Format("%s - %02d/09/2024:2", job, day).ToStdString()), std::string::npos)
                     << job << " on " << day;
+        // One tooltip for each day, not one for each job.
+        EXPECT_NE(line.find("\"tooltips\":[\"Job 0 - " + wxString::Format("%02d", c.days[0]).ToStdString() + "/09/2024:2\\nJob 1 - "),
+                  std::string::npos);
     }
     EXPECT_EQ(checked, std::size(cases));
 }

@@ -196,7 +196,8 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
 std::vector<JobMenuItem> JobListContextMenu()
 {
     return {Item(7006, "Add job", "AllJobs"), Item(7007, "Import jobs", "Import"), Item(7008, "Export jobs", "Export"),
-            Item(7010, "Refresh", "Refresh"), JobMenuItem{}, Item(7009, wxTRANSLATE("Delete all jobs"), "Delete")};
+            JobMenuItem{}, Item(7010, "Refresh", "Refresh"), JobMenuItem{},
+            Item(7009, wxTRANSLATE("Delete all jobs"), "Delete")};
 }
 
 std::vector<JobMenuItem> SelectionContextMenu(const std::vector<Job>& selectedJobs)

@@ -3,6 +3,7 @@
 #include <wx/accel.h>
 #include <wx/defs.h>
 #include <wx/intl.h>
+#include <wx/string.h>
 #include <wx/textentry.h>
 #include <wx/window.h>
 
@@ -61,6 +62,14 @@ int TextFieldKeyCommand(int modifiers, int key)
         if (IsTextFieldKey(shortcut) && shortcut.Key == key && shortcut.Flags == flags)
             return shortcut.Id;
     return wxID_NONE;
+}
+
+wxString LabelWithShortcut(const wxString& label, int commandId)
+{
+    for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
+        if (shortcut.Id == commandId)
+            return label + '\t' + wxAcceleratorEntry(shortcut.Flags, shortcut.Key).ToRawString();
+    return label;
 }
 
 bool IsTextField(const wxWindow* window)

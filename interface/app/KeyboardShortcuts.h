@@ -3,6 +3,7 @@
 #include <array>
 
 class wxWindow;
+class wxString;
 
 // The main window's keyboard shortcuts: each sends the menu command of its button or
 // menu entry.
@@ -22,6 +23,9 @@ bool IsTextFieldKey(const KeyboardShortcut& shortcut);
 int TextFieldKeyCommand(int modifiers, int key);
 // A control the user types text into.
 bool IsTextField(const wxWindow* window);
+// The label of the menu entry that sends `commandId`: `label` followed by a tab and the
+// command's shortcut when it has one, which the menu then shows in its accelerator column.
+wxString LabelWithShortcut(const wxString& label, int commandId);
 
 // One row of the keyboard-shortcuts window; a row with an empty name separates groups.
 struct ShortcutListRow {

@@ -16,6 +16,7 @@
 
 #include "core/app/DashboardRows.h"
 #include "core/app/ShownFileName.h"
+#include "interface/app/KeyboardShortcuts.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
 #include "interface/common/CutText.h"
@@ -552,7 +553,10 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             menu->AppendSeparator();
             continue;
         }
-        auto* entry = new wxMenuItem(menu, item.Id ? item.Id : wxID_ANY, wxGetTranslation(item.Label));
+        // The shortcut only shows: a pop-up menu's accelerators are active nowhere, and the
+        // frame's table runs the command.
+        auto* entry = new wxMenuItem(menu, item.Id ? item.Id : wxID_ANY,
+                                     LabelWithShortcut(wxGetTranslation(item.Label), item.Id));
         if (!item.Children.empty()) {
             auto* submenu = new wxMenu;
             AppendMenuItems(submenu, item.Children);

@@ -19,6 +19,7 @@
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/TestManager.h"
+#include "interface/app/KeyboardShortcuts.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/MessageBoxes.h"
 #include "interface/common/PathRenderer.h"
@@ -282,7 +283,7 @@ wxMenu* TestsPage::CreateMenu(int selectedTests) const
             menu->AppendSeparator();
             continue;
         }
-        auto* item = new wxMenuItem(menu, entry->Id, wxGetTranslation(entry->Text));
+        auto* item = new wxMenuItem(menu, entry->Id, LabelWithShortcut(wxGetTranslation(entry->Text), entry->Id));
         if (entry->Picture)
             item->SetBitmap(LoadAppFrameBitmap(entry->Picture));
         menu->Append(item);

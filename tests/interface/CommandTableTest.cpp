@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/popupwin.h>
 #include <wx/ribbon/bar.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "core/app/BackupManager.h"
@@ -29,6 +30,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/app/KeyboardShortcuts.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/common/ListParts.h"
 #include "interface/frame/AppFrameBase.h"
@@ -740,4 +742,126 @@ TEST_F(CommandTableTest, EveryContextMenuSetsItsDeleteItemsApart)
         }
     }
     frame->GetJobList()->UnselectAll();
+}
+
+// Every entry of the context menus shows the shortcut of its command in the menu's
+// accelerator column, and an entry whose command has none shows nothing there.
+TEST_F(CommandTableTest, ContextMenusShowTheShortcutsOfTheirCommands)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto fromItems = [](const std::vector<JobMenuItem>& items) {
+        auto* menu = new wxMenu;
+        AppendMenuItems(menu, items);
+        return menu;
+    };
+    const BackupEntry full{"/backups/full.zip", "Full"};
+    const struct {
+        const char* name;
+        std::function<wxMenu*()> build;
+        std::set<int> withShortcut;  // at least these ids show one
+    } kMenus[] = {
+        {"jobs, no selection",
+         [&] {
+             Prepare(Where::Jobs);
+             frame->GetJobList()->UnselectAll();
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::JobList);
+         },
+         {7006, 7007, 7008}},
+        {"jobs, a job",
+         [&] {
+             Prepare(Where::Jobs);
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::Job);
+         },
+         {7014, 7017, 7024, 7026, 7027, 7029, 7030}},
+        {"jobs, several",
+         [&] {
+             Prepare(Where::Jobs);
+             SelectBoth();
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection);
+         },
+         {}},
+        {"backups, a full backup", [&] { return fromItems(BackupManager::BackupMenu(full)); },
+         {7034, 7042, 7043, 7045, 7047, 7049}},
+        {"backups, the list", [&] { return fromItems(BackupManager::BackupListMenu()); }, {7049}},
+        {"tests, one", [&] { return frame->GetTestsPage()->CreateMenu(1); },
+         {TestsPage::kOpen, TestsPage::kTestAgain, TestsPage::kDelete, TestsPage::kDeleteAll}},
+        {"tests, none", [&] { return frame->GetTestsPage()->CreateMenu(0); }, {TestsPage::kDeleteAll}},
+    };
+    for (const auto& menuCase : kMenus) {
+        SCOPED_TRACE(menuCase.name);
+        std::unique_ptr<wxMenu> menu(menuCase.build());
+        ASSERT_NE(menu, nullptr);
+        std::set<int> shown;
+        std::function<void(wxMenu*)> check = [&](wxMenu* of) {
+            for (wxMenuItem* item : of->GetMenuItems()) {
+                if (item->IsSeparator())
+                    continue;
+                if (item->IsSubMenu())
+                    check(item->GetSubMenu());
+                SCOPED_TRACE(item->GetItemLabelText().utf8_string());
+                const auto shortcut = std::find_if(kKeyboardShortcuts.begin(), kKeyboardShortcuts.end(),
+                                                   [&](const KeyboardShortcut& s) { return s.Id == item->GetId(); });
+                const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+                if (shortcut == kKeyboardShortcuts.end() || item->IsSubMenu()) {
+                    EXPECT_EQ(accel, nullptr) << "a shortcut the command does not have";
+                    continue;
+                }
+                ASSERT_NE(accel, nullptr) << "the command's shortcut is not shown";
+                EXPECT_EQ(accel->GetFlags(), shortcut->Flags);
+                EXPECT_EQ(accel->GetKeyCode(), shortcut->Key);
+                shown.insert(item->GetId());
+            }
+        };
+        check(menu.get());
+        for (int id : menuCase.withShortcut)
+            EXPECT_EQ(shown.count(id), 1u) << id;
+    }
+    frame->GetJobList()->UnselectAll();
+}
+
+// A shortcut shown in a pop-up menu stays the frame's alone: pressed once, whether the menu
+// has been open or is open at that moment, its command runs once.
+TEST_F(CommandTableTest, AShortcutShownInAMenuRunsItsCommandOnce)
+{
+    HarbellFrame* frame = gui::Frame();
+    Prepare(Where::Jobs);
+    frame->GetJobList()->UnselectAll();
+    int runs = 0;
+    wxEvtHandler counter;  // ahead of the frame's own handlers; the command itself stays away
+    counter.Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++runs; }, 7006);
+    frame->PushEventHandler(&counter);
+    const auto pressCtrlN = [] {
+        wxUIActionSimulator keys;
+        keys.Char('N', wxMOD_CONTROL);
+    };
+    const auto popUp = [&](const std::function<void()>& whileOpen) {
+        std::unique_ptr<wxMenu> menu(frame->GetJobsPage()->CreateMenu(JobMenuKind::JobList));
+        ASSERT_NE(menu, nullptr);
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            whileOpen();
+            gui::PumpFor(300ms);
+            if (gui::MappedPopupCount() > 0) {
+                wxUIActionSimulator keys;
+                keys.Char(WXK_ESCAPE);
+            }
+        });
+        timer.StartOnce(400);
+        frame->PopupMenu(menu.get(), 20, 20);
+        gui::PumpUntil([] { return gui::MappedPopupCount() == 0; }, 3s);
+    };
+
+    popUp([] {});
+    EXPECT_EQ(runs, 0) << "a menu closed with Escape runs nothing";
+    frame->SetFocus();
+    gui::Settle();
+    pressCtrlN();
+    gui::PumpFor(500ms);
+    EXPECT_EQ(runs, 1) << "after the menu has been open";
+
+    runs = 0;
+    popUp(pressCtrlN);
+    gui::PumpFor(500ms);
+    EXPECT_LE(runs, 1) << "with the menu open";
+    frame->PopEventHandler();
 }

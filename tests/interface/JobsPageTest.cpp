@@ -362,7 +362,7 @@ TEST_F(JobsPageTest, TheThreeMenusFollowTheSelection)
     frame->GetJobList()->UnselectAll();
     std::unique_ptr<wxMenu> none(frame->GetJobsPage()->CreateMenu(ChooseJobMenu(0, false)));
     EXPECT_EQ(MenuLabels(none.get()),
-              (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "Refresh", "-", "Delete all jobs"}));
+              (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "-", "Refresh", "-", "Delete all jobs"}));
     ClickJobRow(kJob);
     std::unique_ptr<wxMenu> one(frame->GetJobsPage()->CreateMenu(JobMenuKind::Job));
     const std::vector<std::string> labels = MenuLabels(one.get());

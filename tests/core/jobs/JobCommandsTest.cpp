@@ -166,7 +166,7 @@ TEST(JobMenus, EmptyListAndSeveralJobsMenus)
 {
     EXPECT_EQ(Flatten(JobListContextMenu()),
               (std::vector<std::string>{"Add job=7006@AllJobs", "Import jobs=7007@Import", "Export jobs=7008@Export",
-                                        "Refresh=7010@Refresh", "-", "Delete all jobs=7009@Delete"}));
+                                        "-", "Refresh=7010@Refresh", "-", "Delete all jobs=7009@Delete"}));
     const Job manual = ManualJob("A");
     const Job scheduled = MakeDailyJob("B", At(2024, 3, 1, 2));
     const std::vector<std::string> withManual = {"Create backups=7065@CreateBackup", "Make manual=7022@Manual",

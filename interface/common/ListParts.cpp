@@ -387,6 +387,14 @@ void ShowPathTips(wxDataViewListCtrl* list)
     });
 }
 
+int FillMargin(const wxWindow* list)
+{
+    // The list's frame and a vertical scroll bar's width: a column that reaches the client's
+    // edge would give the list a horizontal scroll bar. The last column is drawn to the
+    // edge all the same.
+    return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(4);
+}
+
 void FillListWidth(wxDataViewListCtrl* list, unsigned column)
 {
     wxDataViewColumn* filled = list->GetColumn(column);
@@ -400,7 +408,7 @@ void FillListWidth(wxDataViewListCtrl* list, unsigned column)
         for (unsigned index = 0; index < list->GetColumnCount(); ++index)
             if (index != column && !list->GetColumn(index)->IsHidden())
                 others += list->GetColumn(index)->GetWidth();
-        const int room = list->GetMainWindow()->GetClientSize().x - others;
+        const int room = list->GetMainWindow()->GetClientSize().x - others - FillMargin(list);
         if (room > 0 && filling->GetWidth() != room)
             filling->SetWidth(room);
     };

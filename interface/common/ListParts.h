@@ -79,6 +79,8 @@ void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column);
 // resized: a text too long for it ends in an ellipsis (its whole text in the tooltip) rather
 // than running past the list's edge.
 void FillListWidth(wxDataViewListCtrl* list, unsigned column);
+// What FillListWidth leaves free beside the filled column.
+int FillMargin(const wxWindow* list);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 // The columns' widths now; a column not drawn yet counts as `fallback`.

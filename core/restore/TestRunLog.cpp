@@ -155,28 +155,22 @@ void TestRunLog::SetFinished(const wxString& jobTitle, const wxString& taskLogPa
 
 TestRunLog::Lists TestRunLog::Copy(const wxString& jobTitle) const
 {
-    std::shared_ptr<Run> run;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        const Entry* entry = Existing(jobTitle);
-        if (!entry)
-            return Lists{};
-        run = entry->Test;
-    }
-    return CopyOf(run);
+    const std::shared_ptr<Run> run = Held([&] { return Existing(jobTitle); });
+    return run ? CopyOf(run) : Lists{};
 }
 
 TestRunLog::Lists TestRunLog::Copy(const Run& run) const
 {
-    std::shared_ptr<Run> held;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        const Entry* entry = EntryOf(run);
-        if (!entry)
-            return Lists{};
-        held = entry->Test;
-    }
-    return CopyOf(held);
+    const std::shared_ptr<Run> held = Held([&] { return EntryOf(run); });
+    return held ? CopyOf(held) : Lists{};
+}
+
+template <typename Lookup>
+std::shared_ptr<Run> TestRunLog::Held(Lookup find) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const Entry* entry = find();
+    return entry ? entry->Test : nullptr;
 }
 
 const TestRunLog::Entry* TestRunLog::EntryOf(const Run& run) const

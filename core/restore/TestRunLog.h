@@ -79,6 +79,9 @@ private:
     Entry* Existing(const wxString& jobTitle) const;  // m_Lock held; null without a run
     const Entry* EntryOf(const Run& run) const;       // m_Lock held; null when not kept
     Lists CopyOf(const std::shared_ptr<Run>& run) const;
+    // The run of the entry `find` gives under the lock, if any.
+    template <typename Lookup>
+    std::shared_ptr<Run> Held(Lookup find) const;
     std::shared_ptr<Run> Reported(const wxString& jobTitle, const char* call) const;
     // Lists the tests renamed since the last look under their new titles as well (m_Lock held).
     void FollowRenames() const;

@@ -92,16 +92,24 @@ void ShownLine(const wxString& jobTitle, const wxString& text)
 
 // The outcome of the run this worker thread serves; null on every other thread.
 thread_local BackupResult* t_RunResult = nullptr;
-thread_local bool t_EndReported = false;  // the worker's run told its observer how it ended
-thread_local const Run* t_Run = nullptr;  // the run this worker thread serves
+thread_local bool t_EndReported = false;  // the worker's run was ended and its observer told
+thread_local Run* t_Run = nullptr;        // the run this worker thread serves
 
-// Tells the observer how the worker's run ended, once, with what its caller will receive.
+// Ends the run with the outcome its caller receives, and tells the observer.
+void EndRun(Run* run, const Job& job, const BackupOutcome& outcome)
+{
+    if (run)
+        run->End(RunResult{{outcome.status, outcome.warnings > 0}, outcome.message});
+    BackupObserver::Get().OnFinished(job, outcome);
+}
+
+// Ends the worker's run once, with what its caller will receive.
 void ReportRunEnd(const Job& job)
 {
     if (!t_RunResult || t_EndReported)
         return;
     t_EndReported = true;
-    BackupObserver::Get().OnFinished(job, t_RunResult->Recorded());
+    EndRun(t_Run, job, t_RunResult->Recorded());
 }
 
 // Ends a run that never got a worker: its caller learns why at once.
@@ -119,12 +127,13 @@ void Refuse(BackupResult* result, OperationStatus status, const wxString& messag
 // Ends a run that never got a worker as failed, as a worker's failure ends: its completion
 // status in the summary, the outcome told to the observer before the log saver starts, the
 // caller's result published.
-void FailRunWithoutWorker(BackupOperation& operation, BackupResult* result, const wxString& message)
+void FailRunWithoutWorker(BackupOperation& operation, const std::shared_ptr<Run>& run, BackupResult* result,
+                          const wxString& message)
 {
     const Job& job = operation.GetJob();
     BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")),
                       SummaryKind::Completion);
-    operation.EndOperation(OperationStatus::Failed, 0, [&](const wxString&) {
+    BackupEngine::EndWithRun(operation, run, OperationStatus::Failed, 0, [&](const wxString&) {
         BackupOutcome outcome;
         outcome.status = OperationStatus::Failed;
         outcome.message = message;
@@ -132,7 +141,7 @@ void FailRunWithoutWorker(BackupOperation& operation, BackupResult* result, cons
             Refuse(result, OperationStatus::Failed, message);
             outcome = result->Recorded();
         }
-        BackupObserver::Get().OnFinished(job, outcome);
+        EndRun(run.get(), job, outcome);
     });
     Refuse(result, OperationStatus::Failed, message);
 }
@@ -245,12 +254,18 @@ std::optional<RunResult> BackupEngine::Admit(Job& job, ActivityType& type)
 
 std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run)
 {
-    const std::optional<RunResult> refusal = Admit(job, type);
-    const wxString activity = ActivityTypeName(type);
-    std::optional<BackupOperation> opened = BackupOperation::Open(activity, job, std::move(run), refusal);
-    if (!opened)
+    if (!run)
+        run = MakeBackupRun(job);
+    // A refused run ends never started: no window opens, nothing is listed.
+    if (const std::optional<RunResult> refusal = Admit(job, type)) {
+        run->End(*refusal);
         return BackupResult::Ready(refusal->End.Status, refusal->Message);
-    BackupOperation& operation = *opened;
+    }
+    const wxString activity = ActivityTypeName(type);
+    BackupOperation operation(activity, job);
+    // The workers report by the job's title until the run ends.
+    RunLog::Get().Adopt(run, job.Title);
+    run->Start(operation.GetCaption());
 
     const EntryTexts texts = TextsOf(type);
     UsageEvents::Usage(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
@@ -271,7 +286,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
             message += " " + line;
         }
         Logger::Get().AddNotification(NotificationType::Error, message);
-        FailRunWithoutWorker(operation, result.get(), message);
+        FailRunWithoutWorker(operation, run, result.get(), message);
         return future;
     }
 
@@ -284,7 +299,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
                                              "read directly."));
         } else {
             BackupLine(job, wxGetTranslation("Creating shadow copy."));
-            ListOperation(operation);
+            ListOperation(operation, run);
             auto process = std::make_shared<ShadowCopyCreateProcess>(job, job.GetSourceRoot(), activity);
             if (!AddShadowCopyToCreate(job.Title, activity, process, result))
                 return future;  // waits behind the running helper
@@ -303,9 +318,9 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
         }
     }
 
-    ListOperation(operation);
+    ListOperation(operation, run);
     try {
-        SetOperationThread(operation, StartWorker(type, job, result, operation.GetRun()));
+        SetOperationThread(operation, StartWorker(type, job, result, run));
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No worker thread: %s", wxString::FromUTF8(error.what())));
         FailListedRun(job.Title, wxGetTranslation("The backup could not be started."), result.get());
@@ -322,7 +337,7 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
         struct ServedRun {
             BackupResult& result;
             const Job& job;
-            ServedRun(BackupResult& served, const Job& run, const Run* followed) : result(served), job(run)
+            ServedRun(BackupResult& served, const Job& run, Run* followed) : result(served), job(run)
             {
                 t_RunResult = &result;
                 t_EndReported = false;
@@ -349,25 +364,25 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
 void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line, BackupResult* result)
 {
     ShownLine(jobTitle, line);
-    if (std::optional<BackupOperation> operation = TakeOperation(jobTitle))
-        FailRunWithoutWorker(*operation, result, line);
+    if (std::optional<ListedBackup> listed = TakeOperation(jobTitle))
+        FailRunWithoutWorker(listed->Operation, listed->HeldRun, result, line);
     else
         Refuse(result, OperationStatus::Failed, line);
 }
 
 // ---- Operation list
 
-void BackupEngine::ListOperation(const BackupOperation& operation)
+void BackupEngine::ListOperation(const BackupOperation& operation, const std::shared_ptr<Run>& run)
 {
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         if (FindOperation(m_Operations.cbegin(), m_Operations.cend(), operation) != m_Operations.cend())
             return;
         m_Operations.push_back(operation);
+        m_Runs[operation.GetId()] = run;
     }
     // The run holds its handler, so the handler holds the run by address only.
-    Run* run = operation.GetRun().get();
-    run->SetCancelHandler([this, run] { CancelOperation(*run); });
+    run->SetCancelHandler([this, held = run.get()] { CancelOperation(*held); });
 }
 
 std::list<BackupOperation>::const_iterator BackupEngine::FindOperation(
@@ -380,8 +395,7 @@ std::list<BackupOperation>::const_iterator BackupEngine::FindOperation(
 bool BackupEngine::IsOperationRunning(const Run& run) const
 {
     std::lock_guard<std::mutex> guard(m_OperationsLock);
-    return std::any_of(m_Operations.begin(), m_Operations.end(),
-                       [&run](const BackupOperation& listed) { return listed.GetRun()->Id() == run.Id(); });
+    return std::any_of(m_Runs.begin(), m_Runs.end(), [&run](const auto& listed) { return listed.second.get() == &run; });
 }
 
 bool BackupEngine::IsOperationRunning(const Job& job) const
@@ -401,7 +415,7 @@ std::shared_ptr<Run> BackupEngine::ListedRun(const wxString& jobTitle) const
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     for (const BackupOperation& listed : m_Operations)
         if (listed.GetJob().Title == jobTitle)
-            return listed.GetRun();
+            return m_Runs.at(listed.GetId());
     return nullptr;
 }
 
@@ -433,12 +447,22 @@ bool BackupEngine::HasOperations() const
     return !m_Operations.empty();
 }
 
-std::optional<BackupOperation> BackupEngine::TakeOperation(const wxString& jobTitle)
+std::optional<BackupEngine::ListedBackup> BackupEngine::TakeOperation(const wxString& jobTitle)
+{
+    std::vector<ListedBackup> taken = TakeOperations(jobTitle);
+    if (taken.empty())
+        return std::nullopt;
+    return taken.front();
+}
+
+std::optional<BackupEngine::ListedBackup> BackupEngine::TakeOperation(const Run& run)
 {
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
-        if (it->GetJob().Title == jobTitle) {
-            BackupOperation taken = *it;
+        const auto held = m_Runs.find(it->GetId());
+        if (held->second.get() == &run) {
+            ListedBackup taken{*it, held->second};
+            m_Runs.erase(held);
             m_Operations.erase(it);
             return taken;
         }
@@ -446,26 +470,15 @@ std::optional<BackupOperation> BackupEngine::TakeOperation(const wxString& jobTi
     return std::nullopt;
 }
 
-std::optional<BackupOperation> BackupEngine::TakeOperation(const Run& run)
+std::vector<BackupEngine::ListedBackup> BackupEngine::TakeOperations(const wxString& jobTitle, std::size_t most)
 {
+    std::vector<ListedBackup> taken;
     std::lock_guard<std::mutex> guard(m_OperationsLock);
-    for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
-        if (it->GetRun()->Id() == run.Id()) {
-            BackupOperation taken = *it;
-            m_Operations.erase(it);
-            return taken;
-        }
-    }
-    return std::nullopt;
-}
-
-std::vector<BackupOperation> BackupEngine::TakeOperations(const wxString& jobTitle)
-{
-    std::vector<BackupOperation> taken;
-    std::lock_guard<std::mutex> guard(m_OperationsLock);
-    for (auto it = m_Operations.begin(); it != m_Operations.end();) {
+    for (auto it = m_Operations.begin(); it != m_Operations.end() && taken.size() < most;) {
         if (it->GetJob().Title == jobTitle) {
-            taken.push_back(*it);
+            const auto held = m_Runs.find(it->GetId());
+            taken.push_back({*it, held->second});
+            m_Runs.erase(held);
             it = m_Operations.erase(it);
         } else {
             ++it;
@@ -483,7 +496,7 @@ void BackupEngine::CancelOperation(const Job& job)
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         for (const BackupOperation& listed : m_Operations)
             if (listed.Title().Matches(job.Title)) {
-                run = listed.GetRun();
+                run = m_Runs.at(listed.GetId());
                 break;
             }
     }
@@ -493,16 +506,16 @@ void BackupEngine::CancelOperation(const Job& job)
 
 void BackupEngine::CancelOperation(const Run& run)
 {
-    std::optional<BackupOperation> operation = TakeOperation(run);
-    if (!operation)
+    std::optional<ListedBackup> listed = TakeOperation(run);
+    if (!listed)
         return;
     // The worker may report its end after the log saver has started: the window reads
     // the run as canceled whenever it looks.
-    operation->GetRun()->End(OperationStatus::Canceled);
-    operation->EndOperation(OperationStatus::Canceled);
+    listed->HeldRun->End(OperationStatus::Canceled);
+    EndWithRun(listed->Operation, listed->HeldRun, OperationStatus::Canceled, 0, nullptr);
     Logger::Get().AddNotification(NotificationType::Warning,
-                                  wxString::Format(wxGetTranslation("%s: %s canceled."), operation->GetJob().Title,
-                                                   operation->GetName()));
+                                  wxString::Format(wxGetTranslation("%s: %s canceled."),
+                                                   listed->Operation.GetJob().Title, listed->Operation.GetName()));
 }
 
 void BackupEngine::CountFiles(std::uint64_t stored, std::uint64_t failed)
@@ -582,13 +595,11 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         });
         ReportRunEnd(job);
     };
-    std::vector<BackupOperation> operations = TakeOperations(job.Title);
+    const std::vector<ListedBackup> operations = TakeOperations(job.Title);
     for (std::size_t i = 0; i < operations.size(); ++i) {
         BackupLine(job, wxGetTranslation("Performing post backup actions."));
-        if (i + 1 < operations.size())
-            operations[i].EndOperation(status, warnings);
-        else
-            operations[i].EndOperation(status, warnings, recordEnd);
+        EndWithRun(operations[i].Operation, operations[i].HeldRun, status, warnings,
+                   i + 1 < operations.size() ? nullptr : std::function<void(const wxString&)>(recordEnd));
     }
     if (operations.empty())
         recordEnd(wxString());
@@ -597,6 +608,30 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     job.Title = CurrentJob(job).Title;
     if (status == OperationStatus::Successful)
         job.RunPostBackupActions();
+}
+
+void BackupEngine::EndWithRun(BackupOperation operation, const std::shared_ptr<Run>& run, OperationStatus status,
+                              int warnings, const std::function<void(const wxString&)>& closed)
+{
+    const wxString summary = operation.CloseRun(status, warnings);
+    if (closed)
+        closed(summary);
+    const wxString taskLog = operation.SaveLog();
+    // Before the saver starts: the window offers the report from then on.
+    run->SetTaskLog(taskLog);
+    try {
+        BackupOperation::StartLogThread([operation, run, taskLog, summary] {
+            const wxString saved = BackupOperation::SaveLogsThread(operation, taskLog, summary, run->Copy());
+            if (saved != taskLog)
+                run->SetTaskLog(saved);  // the job was renamed meanwhile
+            run->Cue(RunCue::LogSaved);
+        });
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("No log thread: %s", wxString::FromUTF8(error.what())));
+        run->SetTaskLog(wxString());
+        return;
+    }
+    operation.LeaveBackground();
 }
 
 wxString BackupEngine::ActivityTypeName(ActivityType type)
@@ -769,6 +804,7 @@ void BackupEngine::ResetForTesting()
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         m_Operations.clear();
+        m_Runs.clear();
     }
     {
         std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,8 +68,9 @@ public:
     // while the job is running. The result is ready once the run has ended: its worker
     // has published its archive, recorded it and cleaned up.
     // `run`: the run the caller made to follow it (its window, its text reporter); the
-    // engine reports into it and its Cancel cancels the run. The forms without one make it
-    // (MakeBackupRun) and forward; it becomes the job's last backup run in RunLog.
+    // engine holds it from then on: starts it once admitted (it becomes the job's last
+    // backup run in RunLog), records its task log, ends it with the run's outcome, and its
+    // Cancel cancels the run. The forms without one make it (MakeBackupRun) and forward.
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);
@@ -113,6 +116,13 @@ public:
     // `job.LastBackupFile` as the run's archive) and reports it to the observer before the
     // operation's log saver starts.
     void FinishBackup(Job& job, OperationStatus status, int warnings = 0);
+    // Ends `operation` and the run it stands for, in this order: the operation's closing
+    // texts (BackupOperation::CloseRun), `closed` given the summary (may be empty), the task
+    // log named and recorded on the run, then on a log thread the log saver, after which
+    // the run's task log is where the saver left it and the run is cued LogSaved. Any
+    // thread, no engine lock held.
+    static void EndWithRun(BackupOperation operation, const std::shared_ptr<Run>& run, OperationStatus status,
+                           int warnings, const std::function<void(const wxString&)>& closed);
     // Worker thread: the files the run's backup holds and those it met but could not
     // store, for the run's outcome. Nothing on any other thread.
     void CountFiles(std::uint64_t stored, std::uint64_t failed);
@@ -259,12 +269,19 @@ private:
     // when it can. A differential or incremental backup without its parent becomes a full
     // one; a destination asked for is set on `job`.
     std::optional<RunResult> Admit(Job& job, ActivityType& type);
-    // Lists the operation; from then on its run's Cancel cancels it.
-    void ListOperation(const BackupOperation& operation);
-    // Takes the job's first listed operation out of the list.
-    std::optional<BackupOperation> TakeOperation(const wxString& jobTitle);
-    std::optional<BackupOperation> TakeOperation(const Run& run);
-    std::vector<BackupOperation> TakeOperations(const wxString& jobTitle);
+    // A listed operation with the run it stands for.
+    struct ListedBackup {
+        BackupOperation Operation;
+        std::shared_ptr<Run> HeldRun;
+    };
+    // Lists the operation of `run`; from then on the run's Cancel cancels it.
+    void ListOperation(const BackupOperation& operation, const std::shared_ptr<Run>& run);
+    // Takes the job's first listed operation out of the list, with its run.
+    std::optional<ListedBackup> TakeOperation(const wxString& jobTitle);
+    std::optional<ListedBackup> TakeOperation(const Run& run);
+    // Takes the job's listed operations (at most `most`), in list order.
+    std::vector<ListedBackup> TakeOperations(const wxString& jobTitle,
+                                             std::size_t most = std::numeric_limits<std::size_t>::max());
     // Runs the worker body with `result` as the thread's run outcome and publishes it.
     std::thread* StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result,
                              std::shared_ptr<Run> run);
@@ -283,6 +300,8 @@ private:
     std::shared_ptr<ThreadFactory> m_ThreadFactory;
     mutable std::mutex m_OperationsLock;
     std::list<BackupOperation> m_Operations;
+    // The run of each listed operation, by the operation's identifier; listed and taken with it.
+    std::map<wxString, std::shared_ptr<Run>> m_Runs;
     std::mutex m_CatalogueLock;
     // Runs `edit` on the backups catalogue under its locks and saves the document when the
     // edit says it changed it. True when the file is missing or was saved; false when it

@@ -26,10 +26,8 @@ public:
     {
         RunLog::Get().Find(RunKind::Backup, job.Title)->SetValue(value);
     }
-    void OnFinished(const Job& job, const BackupOutcome& outcome) override
-    {
-        RunLog::Get().SetEnd(RunKind::Backup, job.Title, {outcome.status, outcome.warnings > 0});
-    }
+    // The engine ends the run it holds.
+    void OnFinished(const Job&, const BackupOutcome&) override {}
 };
 
 }  // namespace

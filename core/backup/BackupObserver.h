@@ -12,7 +12,7 @@ class Job;
 //
 // The default observer reports into the job's backup run (RunLog finds it by the title
 // the run started with), which keeps the task log's lists and feeds the window that
-// follows it; a test or the headless driver installs its own with
+// follows it; the run's end is given by the engine that holds the run; a test or the headless driver installs its own with
 // ScopedInstance<BackupObserver>, usually passing every call on to Default() as well.
 //
 // Threads: the run's worker thread (the starting thread for a run that got none); the

@@ -40,27 +40,12 @@ wxString ActivityText(const Operation& operation)
 
 }  // namespace
 
-BackupOperation::BackupOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run)
-    : Operation(activityName, job), m_Run(std::move(run)), m_ActivityName(activityName)
+BackupOperation::BackupOperation(const wxString& activityName, const Job& job)
+    : Operation(activityName, job), m_ActivityName(activityName)
 {
-    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, wxGetTranslation(activityName));
+    m_Caption = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, wxGetTranslation(activityName));
     m_Name = wxString::Format(wxGetTranslation("%s Creation"), activityName);
-    if (m_Run)
-        RunLog::Get().Adopt(m_Run, m_Job.Title);
-    else
-        m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
-    m_Run->Start(title);
     BackgroundOperation::Get().Add(ActivityText(*this));
-}
-
-std::optional<BackupOperation> BackupOperation::Open(const wxString& activityName, const Job& job,
-                                                    std::shared_ptr<Run> run, const std::optional<RunResult>& refusal)
-{
-    if (!refusal)
-        return BackupOperation(activityName, job, std::move(run));
-    if (run)
-        run->End(*refusal);
-    return std::nullopt;
 }
 
 void BackupOperation::EndOperation(OperationStatus status)
@@ -70,11 +55,10 @@ void BackupOperation::EndOperation(OperationStatus status)
 
 void BackupOperation::EndOperation(OperationStatus status, int warnings)
 {
-    EndOperation(status, warnings, {});
+    BackupEngine::EndWithRun(*this, RunLog::Get().Find(RunKind::Backup, m_Job.Title), status, warnings, nullptr);
 }
 
-void BackupOperation::EndOperation(OperationStatus status, int warnings,
-                                   const std::function<void(const wxString&)>& beforeLog)
+wxString BackupOperation::CloseRun(OperationStatus status, int warnings)
 {
     FinishRun(status);
     m_Status = static_cast<std::int32_t>(status);
@@ -116,17 +100,11 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
                       SummaryKind::Time);
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
-    if (beforeLog)
-        beforeLog(summary);
+    return summary;
+}
 
-    try {
-        SaveLog(summary);
-    } catch (const std::exception& error) {
-        LogDebugLine(wxString::Format("No log thread: %s", wxString::FromUTF8(error.what())),
-                     "BackupOperation::EndOperation", __LINE__);
-        m_Run->SetTaskLog(wxString());
-        return;
-    }
+void BackupOperation::LeaveBackground() const
+{
     BackgroundOperation::Get().Remove(ActivityText(*this));
 }
 
@@ -139,31 +117,19 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
     return GetFolderOfFile(list) + TaskLogFileName(jobTitle, operationName, startTime);
 }
 
-wxString BackupOperation::SaveLog(const wxString& summary)
+wxString BackupOperation::SaveLog()
 {
     BackupLine(m_Job, wxGetTranslation("Saving log."));
-    const wxString path = MakeTaskLogPath(&GetTaskLogPath);
-    // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
-    m_Run->SetTaskLog(path);
-    StartSaveLogsThread(path, summary);
-    return path;
+    return MakeTaskLogPath(&GetTaskLogPath);
 }
 
-void BackupOperation::StartSaveLogsThread(const wxString& taskLogPath, const wxString& summary)
-{
-    StartLogThread([operation = *this, taskLogPath, name = m_Name, summary]() {
-        SaveLogsThread(operation, taskLogPath, name, summary);
-    });
-}
-
-void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString operationName,
-                                     wxString summary)
+wxString BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString summary,
+                                         Run::Record contents)
 {
     const Job& job = operation.GetJob();
     const wxString activity = wxString::Format("Saving backup log for: %s", job.Title);
     BackgroundOperation::Get().Add(activity);
 
-    RunLog::Lists lists = RunLog::ListsOf(*operation.GetRun());
     wxString heading;
     bool written = false;
     {
@@ -171,12 +137,11 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         // moves its folders away meanwhile.
         std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
         const wxString title = operation.JobTitle();
-        if (operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath))
-            operation.GetRun()->SetTaskLog(taskLogPath);
-        heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
+        operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath);
+        heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
         // A log that was not written is neither recorded nor attached; the writer told the user.
         written = !taskLogPath.empty() &&
-                  TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
+                  TaskReports::Get().PrintLogToPdf(SummaryTexts(contents.Summary), contents.Lines, heading, taskLogPath);
         SaveLogToFile(written ? taskLogPath : wxString(), operation);
     }
     const wxString logFile = written ? taskLogPath : wxString();
@@ -186,13 +151,13 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
     for (const wxString& line : mailProblems) {
         BackupLine(job, line);
-        lists.Lines.push_back(line);
+        contents.Lines.push_back(line);
     }
     if (written && !mailProblems.empty())
-        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(contents.Summary), contents.Lines, heading, taskLogPath);
     BackupLine(job, wxGetTranslation("Log Saved."));
-    operation.GetRun()->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
+    return taskLogPath;
 }
 
 bool BackupOperation::SaveLogToFile(const wxString& taskLogPath, const Operation& operation)

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <wx/string.h>
 #include <wx/translation.h>
@@ -12,44 +11,51 @@
 #include "core/jobs/Operation.h"
 #include "core/jobs/Run.h"
 
-
 // One run of a full, differential, incremental or mirror backup. Constructed by the
-// entry points (it starts the job's run, whose progress window opens then, names the run
-// in the status bar and marks the job running); kept by value in BackupEngine's operation list; ended once
-// with EndOperation, which produces what is left of the run: status text, summary,
-// notification, the failed-run record, and on a detached log thread the task log, the
-// recent-logs entry and the result mail.
+// entry points once the run is admitted (it names the run's window and the run in the
+// status bar and marks the job running); kept by value in BackupEngine's operation list;
+// ended once, producing what is left of the run: status text, summary, notification, the
+// failed-run record, and on a detached log thread the task log, the recent-logs entry and
+// the result mail. The run itself is its engine's (BackupEngine::EndWithRun): the
+// operation hands back what the run needs (its summary, the task log's path) and reports
+// its lines through BackupObserver.
 //
-// Copies are the same run (equality is the identifier). EndOperation runs on the thread
-// that ends the run; its window work goes through Logger / the GUI dispatcher.
+// Copies are the same run (equality is the identifier).
 class BackupOperation : public Operation {
 public:
     // `activityName`: "Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup".
-    // `run`: the run its caller made and follows; without one the operation makes it.
-    BackupOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run = nullptr);
+    BackupOperation(const wxString& activityName, const Job& job);
 
-    // The operation of `run`, or, with a `refusal`, none: the run then ends with it, never
-    // started (no window opens, nothing is listed). The one place where a backup run
-    // either begins or is turned away.
-    static std::optional<BackupOperation> Open(const wxString& activityName, const Job& job, std::shared_ptr<Run> run,
-                                               const std::optional<RunResult>& refusal);
+    // "<title>: <activity> Creation", translated: what the run's window is titled.
+    const wxString& GetCaption() const { return m_Caption; }
 
-    // Ends the run. `warnings` > 0 with Successful: the run completed but left something
-    // out (files that could not be read or copied); it reads "Completed with Warnings",
-    // and notifies as a warning.
+    // Ends the job's backup run, found by the job's title (RunLog), through
+    // BackupEngine::EndWithRun. `warnings` > 0 with Successful: the run completed but left
+    // something out (files that could not be read or copied); it reads "Completed with
+    // Warnings", and notifies as a warning.
     void EndOperation(OperationStatus status) override;
     void EndOperation(OperationStatus status, int warnings);
-    // As above; `beforeLog` is given the run's summary once its closing texts are out and
-    // before the log saver starts, so how the run ended is known before it says it is over.
-    void EndOperation(OperationStatus status, int warnings, const std::function<void(const wxString&)>& beforeLog);
 
-    // Computes the task log path, starts the log thread and returns the path.
-    wxString SaveLog(const wxString& summary);
+    // The steps of an end, in this order (BackupEngine::EndWithRun takes them):
+    // Publishes the job state, fixes duration and status text, records a failed run, adds
+    // the summary texts "Start Time: %s." and "Time Taken: %s.", the notification and the
+    // summary line; returns the summary.
+    wxString CloseRun(OperationStatus status, int warnings);
+    // "Saving log." and the task log's path, its folder made; empty when the title cannot
+    // name a folder.
+    wxString SaveLog();
+    // The log saver's work, on a log thread (StartLogThread): writes the run's `contents`
+    // as the task log at `taskLogPath` (moved along when the job was renamed meanwhile),
+    // records it in the job's recent logs, sends the result mail and adds "Log Saved.".
+    // Returns the task log's path now.
+    static wxString SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString summary,
+                                   Run::Record contents);
+    // The run's end is handed over: its entry leaves BackgroundOperation.
+    void LeaveBackground() const;
 
     std::int32_t GetStatus() const { return m_Status; }
     int GetWarnings() const { return m_Warnings; }
     const wxString& GetActivityName() const { return m_ActivityName; }
-    const std::shared_ptr<Run>& GetRun() const { return m_Run; }
 
     // "<LogsFolder><title>/<title>_<operation>_<start>.pdf" with blanks and colons of the
     // file name replaced by '_'. Empty for a title that cannot name a folder.
@@ -71,11 +77,7 @@ public:
     static constexpr const char* kCompletedWithWarnings = wxTRANSLATE("Completed with Warnings");
 
 private:
-    void StartSaveLogsThread(const wxString& taskLogPath, const wxString& summary);
-    static void SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString operationName,
-                               wxString summary);
-
-    std::shared_ptr<Run> m_Run;
+    wxString m_Caption;
     std::int32_t m_Status = 1;
     int m_Warnings = 0;
     wxString m_ActivityName;

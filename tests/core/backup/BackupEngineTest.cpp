@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -647,6 +648,84 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
     const auto notes = Notifications();
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().Kind, NotificationType::Warning);
+}
+
+// However a run ends, the run its caller holds ends with what the caller receives, before
+// the log is saved, and offers the task log the saver wrote, cued once when it is saved.
+TEST_F(BackupEngineTest, CallersRunEndsWithItsOutcomeAndHoldsTheWrittenTaskLog)
+{
+    struct Events final : RunListener {
+        void OnLine(const ::Run&, const wxString& text, bool, LineMark) override { Add(text.utf8_string()); }
+        void OnSummaryText(const ::Run&, const wxString&) override {}
+        void OnCounts(const ::Run&, const RunCounts&) override {}
+        void OnCue(const ::Run& run, RunCue cue) override
+        {
+            if (cue == RunCue::LogSaved)
+                Add("cue: log saved " + run.TaskLogPath().utf8_string());
+        }
+        void OnEnd(const ::Run&, const RunResult&) override { Add("end"); }
+        void Add(std::string event)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            events.push_back(std::move(event));
+        }
+        std::size_t Index(const std::string& event) const
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return static_cast<std::size_t>(std::find(events.begin(), events.end(), event) - events.begin());
+        }
+        std::size_t Count(const std::string& prefix) const
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return static_cast<std::size_t>(std::count_if(
+                events.begin(), events.end(), [&](const std::string& event) { return event.starts_with(prefix); }));
+        }
+        mutable std::mutex lock;
+        std::vector<std::string> events;
+    };
+    struct Case {
+        const char* title;
+        OperationStatus status;  // the worker's
+        int warnings;
+        bool missingSource;  // fails before a worker runs
+        const char* history;
+    };
+    const Case cases[] = {
+        {"Complete", OperationStatus::Successful, 0, false, "Completed Successfully"},
+        {"Partial", OperationStatus::Successful, 3, false, "Completed with Warnings"},
+        {"Broken", OperationStatus::Failed, 0, false, "Failed"},
+        {"Gone", OperationStatus::Failed, 0, true, "Failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Job job = MakeJob(c.title);
+        if (c.missingSource)
+            job.AddSource(SourceKind::Folder, FromFsPath(m_home.Home() / "missing") + "/");
+        job = ListJob(job);
+        m_workers.SetWarnings(c.warnings);
+        m_workers.SetBody([&c](BackupEngine&, ActivityType, Job&) { return c.status; });
+        auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
+        auto events = std::make_shared<Events>();
+        run->AddListener(events);
+
+        const BackupOutcome outcome = BackupEngine::Get().CreateFullBackup(job, run).get();
+        WaitForEngine();
+
+        ASSERT_TRUE(run->Outcome().has_value());
+        EXPECT_EQ(run->Outcome()->End.Status, outcome.status);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(run->Outcome()->End.Warnings, c.warnings > 0);
+        EXPECT_EQ(run->Outcome()->Message, outcome.message);
+        const auto logs = RecentLogsOf(job.Title);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0].Status, c.history);
+        ASSERT_FALSE(logs[0].File.empty());
+        EXPECT_EQ(run->TaskLogPath(), logs[0].File);
+        EXPECT_EQ(RunLog::Get().TaskLogPath(RunKind::Backup, job.Title), logs[0].File);
+        EXPECT_LT(events->Index("end"), events->Index("Saving log."));
+        EXPECT_EQ(events->Count("cue: log saved"), 1u);
+        EXPECT_LT(events->Index("Log Saved."), events->Index("cue: log saved " + logs[0].File.utf8_string()));
+    }
 }
 
 TEST_F(BackupEngineTest, StatusOutsideTheKnownValuesEndsWithAnEmptyWordAndNoPostActions)

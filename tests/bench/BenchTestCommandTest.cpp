@@ -65,6 +65,11 @@ TEST(BenchTestCommand, TestsEveryLinkAndFailsADamagedOne)
         EXPECT_EQ(report.at("status"), "1");
         EXPECT_NE(report.at("message").find("Error: "), std::string::npos) << report.at("message");
         EXPECT_NE(ReadFile(testErrors).find("Completion Status: Failed."), std::string::npos) << ReadFile(testErrors);
+        // A failed test writes its task log all the same.
+        ASSERT_TRUE(fs::is_regular_file(report.at("task_log"))) << report.at("task_log");
+        const ToolResult logText = RunTool({"pdftotext", report.at("task_log"), "-"});
+        ASSERT_EQ(logText.exitCode, 0) << logText.output;
+        EXPECT_NE(logText.output.find("Completion Status: Failed."), std::string::npos) << logText.output;
     }
 }
 

@@ -117,6 +117,11 @@ public:
         if (picture->pixels.size() > kMostPixelBytes)
             return;
         std::lock_guard<std::mutex> guard(m_lock);
+        // Threads that packed the same picture at once keep one copy.
+        for (const std::shared_ptr<const PackedPicture>& kept : m_kept)
+            if (kept->format == picture->format && kept->stride == picture->stride &&
+                kept->pixels == picture->pixels)
+                return;
         if (m_kept.size() >= kMostKept)
             m_kept.pop_front();
         m_kept.push_back(std::move(picture));

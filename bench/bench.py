@@ -217,8 +217,9 @@ class Driver:
         return o, archive
 
     def restore(self, data, job, archive, target):
+        # No walk of the restored tree for "bytes_out": it is not the restore's work.
         return self.call("restore", "--data", data, "--job", job, "--archive", archive,
-                         "--target", target)[0]
+                         "--target", target, "--no-output-size")[0]
 
     def test(self, data, job, archive):
         return self.call("test", "--data", data, "--job", job, "--archive", archive)[0]

@@ -5,7 +5,7 @@
 //   (backup, restore and test also take [--mail] [--smtp-ca FILE] [--online]: result mail to
 //    the active accounts of the data folder's email.cfg, checked against FILE, sent even when
 //    only loopback is up)
-//   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]
+//   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P] [--no-output-size]
 //   harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]
 //   harbell-bench encrypt|decrypt --password P IN OUT
 //   harbell-bench upload  --data DIR --ftp-host H --ftp-port N (--ftp-user U --ftp-password P | --ftp-anonymous)
@@ -37,7 +37,7 @@ const char* const kUsage =
     "usage:\n"
     "  harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror"
     " [--level N] [--password P] [--only-changes] [--no-input-size]\n"
-    "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]\n"
+    "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P] [--no-output-size]\n"
     "  harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]\n"
     "  harbell-bench encrypt|decrypt --password P IN OUT\n"
     "  harbell-bench upload  --data DIR --ftp-host H --ftp-port N (--ftp-user U --ftp-password P | --ftp-anonymous)"
@@ -90,6 +90,10 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
         }
         if (arg == "--no-input-size") {
             options.inputSize = false;
+            continue;
+        }
+        if (arg == "--no-output-size") {
+            options.outputSize = false;
             continue;
         }
         if (i + 1 >= argc) {

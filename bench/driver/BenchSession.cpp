@@ -23,6 +23,7 @@
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
+#include "core/restore/TestRunWindows.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "platform/Clock.h"
@@ -194,6 +195,14 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options), m_
         if (lines.size() > kKeptLines)
             lines.pop_front();
     });
+}
+
+void BenchSession::RunWindows::ShowWhenStarted(const std::shared_ptr<Run>& run)
+{
+    if (run && run->Kind() == RunKind::Test)
+        TestRunWindows::ShowWhenStarted(run);
+    else
+        RunLogWindows::ShowWhenStarted(run);
 }
 
 BenchSession::~BenchSession()
@@ -423,7 +432,7 @@ BenchReport BenchSession::Restore()
     report.archive = archive;
     report.bytesIn = SizeOf(archive);
     report = Finish(RunKind::Restore, report, result.status);
-    if (report.status == 0)
+    if (report.status == 0 && m_Options.outputSize)
         report.bytesOut = SizeOf(WithTrailingSeparator(target) + job->Title);
     return report;
 }

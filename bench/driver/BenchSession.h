@@ -31,6 +31,7 @@ struct BenchOptions {
     std::optional<int> level;
     bool onlyChanges = false;  // mirror: update the "Only Changes" folder in place
     bool inputSize = true;     // backup: walk the sources again for "bytes_in" (0 without)
+    bool outputSize = true;    // restore: walk the restored tree for "bytes_out" (0 without)
     // The job's FTP account for this run (not stored in the job file): a backup is then
     // uploaded after it is made, and `upload` sends a file with it.
     wxString ftpHost;
@@ -96,7 +97,12 @@ private:
     BenchOptions m_Options;
     PdfMailReports m_Reports;
     ConsoleWindowFactory m_Windows;
-    RunLogWindows m_RunWindows;  // the runs' console windows
+    // The runs' console windows: a test's test window, the others' run window.
+    class RunWindows final : public RunLogWindows {
+    public:
+        void ShowWhenStarted(const std::shared_ptr<Run>& run) override;
+    };
+    RunWindows m_RunWindows;
     ScriptedRestorePrompts m_Prompts;
     Uploads m_Uploads;
     ScopedInstance<UploadObserver> m_UseUploads{m_Uploads};

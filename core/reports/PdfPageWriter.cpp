@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include <cairo.h>
@@ -82,6 +84,58 @@ void AppendHex4(std::string& out, unsigned int value)
     const char digits[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
                             kDigits[value & 15]};
     out.append(digits, sizeof digits);
+}
+
+// A picture's streams as packed for one document, kept for the others that show the same
+// picture (every drawing thread loads its own copy of a page's logo): the last few, by their
+// pixels as cairo's surface holds them, each of a bounded size.
+struct PackedPicture {
+    cairo_format_t format = CAIRO_FORMAT_INVALID;
+    int width = 0, height = 0, stride = 0;
+    std::string pixels;
+    std::string colours;  // deflated
+    std::string opacity;  // deflated; empty without an alpha channel
+};
+
+class PackedPictures {
+public:
+    static constexpr std::size_t kMostKept = 4;
+    static constexpr std::size_t kMostPixelBytes = 16 << 20;
+
+    std::shared_ptr<const PackedPicture> Find(cairo_format_t format, int width, int height, int stride,
+                                              std::string_view pixels)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const std::shared_ptr<const PackedPicture>& kept : m_kept)
+            if (kept->format == format && kept->width == width && kept->height == height && kept->stride == stride &&
+                kept->pixels == pixels)
+                return kept;
+        return nullptr;
+    }
+    void Keep(std::shared_ptr<const PackedPicture> picture)
+    {
+        if (picture->pixels.size() > kMostPixelBytes)
+            return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        // Threads that packed the same picture at once keep one copy.
+        for (const std::shared_ptr<const PackedPicture>& kept : m_kept)
+            if (kept->format == picture->format && kept->stride == picture->stride &&
+                kept->pixels == picture->pixels)
+                return;
+        if (m_kept.size() >= kMostKept)
+            m_kept.pop_front();
+        m_kept.push_back(std::move(picture));
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<std::shared_ptr<const PackedPicture>> m_kept;
+};
+
+PackedPictures& KeptPictures()
+{
+    static PackedPictures pictures;
+    return pictures;
 }
 
 std::string Reference(std::uint32_t number)
@@ -187,6 +241,11 @@ void PdfPageWriter::WriteStream(std::uint32_t number, const std::string& diction
         m_ok = false;
         return;
     }
+    WritePacked(number, dictionary, packed);
+}
+
+void PdfPageWriter::WritePacked(std::uint32_t number, const std::string& dictionary, const std::string& packed)
+{
     BeginObject(number);
     Write("<< " + dictionary + " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n");
     Write(packed);
@@ -424,33 +483,53 @@ bool PdfPageWriter::Picture(cairo_surface_t* image, double x, double y, double w
 {
     auto known = m_pictures.find(image);
     if (known == m_pictures.end()) {
-        if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 &&
-            cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24)
+        const cairo_format_t format = cairo_image_surface_get_format(image);
+        if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
             return false;
         cairo_surface_flush(image);
         const int wide = cairo_image_surface_get_width(image);
         const int high = cairo_image_surface_get_height(image);
         const int stride = cairo_image_surface_get_stride(image);
         const unsigned char* pixels = cairo_image_surface_get_data(image);
-        if (!pixels || wide <= 0 || high <= 0)
+        if (!pixels || wide <= 0 || high <= 0 || stride < 4 * wide)
             return false;
-        const bool alpha = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
-        std::string colours;
-        std::string opacity;
-        colours.reserve(static_cast<std::size_t>(wide) * high * 3);
-        opacity.reserve(static_cast<std::size_t>(wide) * high);
-        for (int row = 0; row < high; ++row) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(row) * stride);
-            for (int column = 0; column < wide; ++column) {
-                const std::uint32_t pixel = line[column];
-                const unsigned int a = alpha ? pixel >> 24 : 255;
-                // Premultiplied by its opacity in cairo's surface.
-                for (const int shift : {16, 8, 0}) {
-                    const unsigned int c = (pixel >> shift) & 255;
-                    colours += static_cast<char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+        const bool alpha = format == CAIRO_FORMAT_ARGB32;
+        // The rows end at the last pixel: what lies past it in the stride is not the picture's.
+        const std::string_view bytes(reinterpret_cast<const char*>(pixels),
+                                     static_cast<std::size_t>(stride) * (high - 1) + 4 * static_cast<std::size_t>(wide));
+        std::shared_ptr<const PackedPicture> packed = KeptPictures().Find(format, wide, high, stride, bytes);
+        if (!packed) {
+            auto made = std::make_shared<PackedPicture>();
+            made->format = format;
+            made->width = wide;
+            made->height = high;
+            made->stride = stride;
+            made->pixels.assign(bytes);
+            std::string colours;
+            std::string opacity;
+            colours.reserve(static_cast<std::size_t>(wide) * high * 3);
+            opacity.reserve(static_cast<std::size_t>(wide) * high);
+            for (int row = 0; row < high; ++row) {
+                const auto* line =
+                    reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(row) * stride);
+                for (int column = 0; column < wide; ++column) {
+                    const std::uint32_t pixel = line[column];
+                    const unsigned int a = alpha ? pixel >> 24 : 255;
+                    // Premultiplied by its opacity in cairo's surface.
+                    for (const int shift : {16, 8, 0}) {
+                        const unsigned int c = (pixel >> shift) & 255;
+                        colours += static_cast<char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+                    }
+                    opacity += static_cast<char>(a);
                 }
-                opacity += static_cast<char>(a);
             }
+            if (!Deflate(colours.data(), colours.size(), made->colours) ||
+                (alpha && !Deflate(opacity.data(), opacity.size(), made->opacity))) {
+                m_ok = false;
+                return true;
+            }
+            KeptPictures().Keep(made);
+            packed = std::move(made);
         }
         const std::string dimensions =
             "/Type /XObject /Subtype /Image /Width " + std::to_string(wide) + " /Height " + std::to_string(high) +
@@ -458,12 +537,12 @@ bool PdfPageWriter::Picture(cairo_surface_t* image, double x, double y, double w
         std::uint32_t mask = 0;
         if (alpha) {
             mask = NewObject();
-            WriteStream(mask, dimensions + " /ColorSpace /DeviceGray", opacity.data(), opacity.size());
+            WritePacked(mask, dimensions + " /ColorSpace /DeviceGray", packed->opacity);
         }
         const std::uint32_t number = NewObject();
-        WriteStream(number,
+        WritePacked(number,
                     dimensions + " /ColorSpace /DeviceRGB" + (mask ? " /SMask " + Reference(mask) : std::string()),
-                    colours.data(), colours.size());
+                    packed->colours);
         known = m_pictures.emplace(image, std::make_pair(number, "Im" + std::to_string(m_pictures.size() + 1))).first;
     }
     m_pagePictures.emplace(known->second.second, known->second.first);

@@ -84,6 +84,8 @@ private:
     void Write(const void* data, std::size_t size);
     // A deflated stream object with `dictionary`'s entries besides its length and filter.
     void WriteStream(std::uint32_t number, const std::string& dictionary, const void* data, std::size_t size);
+    // The same with its bytes deflated already.
+    void WritePacked(std::uint32_t number, const std::string& dictionary, const std::string& packed);
     // The embedded font a Pango font draws in, with its size; null when it cannot be embedded.
     Font* FontOf(PangoFont* font, double& size);
     bool WriteFont(Font& font);

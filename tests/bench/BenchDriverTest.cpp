@@ -72,14 +72,17 @@ TEST_F(BenchDriverTest, FullBackupThenRestoreGivesTheSameTree)
     ASSERT_EQ(restore.exitCode, 0) << restore.lastLine << "\n" << m_lastErrors;
     EXPECT_EQ(restore.report.at("status"), "0");
     EXPECT_EQ(restore.report.at("archive"), archive.string());
+    EXPECT_EQ(restore.report.at("bytes_out"), std::to_string(5 + 0 + (1 << 20) + 333 + 9));
     ExpectTree(target / "Bench Job", kSource);
     EXPECT_NE(m_lastErrors.find("Full backup restore completed successfully."), std::string::npos) << m_lastErrors;
 
     // A second restore into the same target replaces the first one's folder.
     WriteFile(target / "Bench Job" / "stray.txt", "left from before");
+    // Without the walk of the restored tree its size is not told, and the restore is the same.
     const DriverRun again = Run({"restore", "--data", data.string(), "--job", "Bench Job", "--archive",
-                                 archive.string(), "--target", target.string()});
+                                 archive.string(), "--target", target.string(), "--no-output-size"});
     ASSERT_EQ(again.exitCode, 0) << again.lastLine;
+    EXPECT_EQ(again.report.at("bytes_out"), "0");
     ExpectTree(target / "Bench Job", kSource);
 }
 

@@ -41,24 +41,35 @@ TEST(BenchTestCommand, TestsEveryLinkAndFailsADamagedOne)
     const char* closing[] = {"Full backup test completed successfully.",
                              "Incremental backup test completed successfully."};
     for (std::size_t i = 0; i < archives.size(); ++i) {
+        const fs::path testErrors = temp / ("test" + std::to_string(i) + ".txt");
         const auto [code, report] =
-            Drive({"test", "--data", data.string(), "--job", "Bench", "--archive", archives[i]}, errors);
-        EXPECT_EQ(code, 0) << ReadFile(errors);
+            Drive({"test", "--data", data.string(), "--job", "Bench", "--archive", archives[i]}, testErrors);
+        EXPECT_EQ(code, 0) << ReadFile(testErrors);
         EXPECT_EQ(report.at("status"), "0");
         EXPECT_EQ(report.at("message"), closing[i]);
         EXPECT_EQ(report.at("archive"), archives[i]);
+        // The run's window tells its lines: the bench's task log share starts at this one.
+        EXPECT_NE(ReadFile(testErrors).find("Completion Status: Successful."), std::string::npos)
+            << ReadFile(testErrors);
     }
 
     // One flipped byte in the full backup's compressed data fails both tests.
     const ToolResult flipped = RunTool({Python(), ProjectSourceDir() + "/tests/core/restore/damage_backup.py",
                                         "flip", archives[0], "sub/big.txt"});
     ASSERT_EQ(flipped.exitCode, 0) << flipped.output;
-    for (const std::string& archive : archives) {
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        const fs::path testErrors = temp / ("damaged" + std::to_string(i) + ".txt");
         const auto [code, report] =
-            Drive({"test", "--data", data.string(), "--job", "Bench", "--archive", archive}, errors);
+            Drive({"test", "--data", data.string(), "--job", "Bench", "--archive", archives[i]}, testErrors);
         EXPECT_EQ(code, 1);
         EXPECT_EQ(report.at("status"), "1");
         EXPECT_NE(report.at("message").find("Error: "), std::string::npos) << report.at("message");
+        EXPECT_NE(ReadFile(testErrors).find("Completion Status: Failed."), std::string::npos) << ReadFile(testErrors);
+        // A failed test writes its task log all the same.
+        ASSERT_TRUE(fs::is_regular_file(report.at("task_log"))) << report.at("task_log");
+        const ToolResult logText = RunTool({"pdftotext", report.at("task_log"), "-"});
+        ASSERT_EQ(logText.exitCode, 0) << logText.output;
+        EXPECT_NE(logText.output.find("Completion Status: Failed."), std::string::npos) << logText.output;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/reports/PdfPageWriter.h"
@@ -86,5 +88,74 @@ TEST(PdfPageWriterTest, AGlyphShownForTwoTextsIsRefused)
             if (ch != '\n' && ch != '\f')
                 words += ch;
         EXPECT_EQ(words, c.shown ? "abab" : "ab");
+    }
+}
+
+// Each document shows its own picture: one with the same pixels as a picture shown before,
+// in another surface, is the same; one that differs in a single pixel, or in its opacity or
+// its format alone, is not taken for it.
+TEST(PdfPageWriterTest, APictureShowsItsOwnPixels)
+{
+    ASSERT_TRUE(HaveTool("pdftoppm")) << "pdftoppm is missing: run scripts/deps.sh";
+    constexpr int kSide = 8;
+    const struct {
+        const char* name;
+        cairo_format_t format;
+        std::uint32_t fill;    // premultiplied, as cairo keeps it
+        std::uint32_t corner;  // the top-left pixel
+        std::uint32_t shownFill, shownCorner;  // 0xRRGGBB over a white page
+    } cases[] = {
+        {"red", CAIRO_FORMAT_ARGB32, 0xffff0000, 0xffff0000, 0xff0000, 0xff0000},
+        {"red again, in another surface", CAIRO_FORMAT_ARGB32, 0xffff0000, 0xffff0000, 0xff0000, 0xff0000},
+        {"red with a blue corner", CAIRO_FORMAT_ARGB32, 0xffff0000, 0xff0000ff, 0xff0000, 0x0000ff},
+        {"red, half transparent", CAIRO_FORMAT_ARGB32, 0x80800000, 0x80800000, 0xff7f7f, 0xff7f7f},
+        {"the same bytes without an alpha channel", CAIRO_FORMAT_RGB24, 0x80800000, 0x80800000, 0x800000, 0x800000},
+        {"red without an alpha channel", CAIRO_FORMAT_RGB24, 0x00ff0000, 0x00ff0000, 0xff0000, 0xff0000},
+    };
+    auto near = [](std::uint32_t shown, std::uint32_t wanted) {
+        for (const int shift : {16, 8, 0})
+            if (std::abs(static_cast<int>((shown >> shift) & 255) - static_cast<int>((wanted >> shift) & 255)) > 3)
+                return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path path = temp / "page.pdf";
+        cairo_surface_t* image = cairo_image_surface_create(c.format, kSide, kSide);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int row = 0; row < kSide; ++row)
+            for (int column = 0; column < kSide; ++column)
+                reinterpret_cast<std::uint32_t*>(data + row * stride)[column] =
+                    row < kSide / 2 && column < kSide / 2 ? c.corner : c.fill;
+        cairo_surface_mark_dirty(image);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        {
+            PdfPageWriter writer(file, 100, 100);
+            writer.BeginPage();
+            ASSERT_TRUE(writer.Picture(image, 0, 0, 100, 100));
+            writer.EndPage();
+            ASSERT_TRUE(writer.Finish());
+        }
+        std::fclose(file);
+        cairo_surface_destroy(image);
+        const ToolResult shown =
+            RunTool({"pdftoppm", "-png", "-r", "20", "-singlefile", path.string(), (temp / "page").string()});
+        ASSERT_EQ(shown.exitCode, 0) << shown.output;
+        cairo_surface_t* page = cairo_image_surface_create_from_png((temp / "page.png").c_str());
+        ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(page);
+        const int wide = cairo_image_surface_get_width(page);
+        const int high = cairo_image_surface_get_height(page);
+        const unsigned char* pixels = cairo_image_surface_get_data(page);
+        const int pageStride = cairo_image_surface_get_stride(page);
+        auto at = [&](int x, int y) {
+            return reinterpret_cast<const std::uint32_t*>(pixels + y * pageStride)[x] & 0xffffff;
+        };
+        EXPECT_TRUE(near(at(wide / 8, high / 8), c.shownCorner)) << std::hex << at(wide / 8, high / 8);
+        EXPECT_TRUE(near(at(wide * 7 / 8, high * 7 / 8), c.shownFill)) << std::hex << at(wide * 7 / 8, high * 7 / 8);
+        cairo_surface_destroy(page);
     }
 }

@@ -184,7 +184,7 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
     ASSERT_EQ(list->GetItemCount(), 3);
     const char* expected[3][4] = {{"Full", "01/01/2020 - 08:00 AM", "first", "/b/_f1.zip"},
                                   {"Differential", "02/02/2020 - 09:30 AM", "No Notes Saved", "/b/_d1.zip"},
-                                  {"Incremental", "03/05/2020 - 02:07 PM", "No Notes Saved", "/b/_i2.zip"}};
+                                  {"Incremental", "05/03/2020 - 02:07 PM", "No Notes Saved", "/b/_i2.zip"}};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(list->GetTextValue(row, column), expected[row][column]) << row << "," << column;
@@ -335,7 +335,7 @@ TEST(NotesEditorTest, ShowsTheNoteAndWhenSavedAndReturnsTheEditedText)
         {"no note yet", wxString(), wxDateTime(), wxString(), "Last saved on: N/A"},
         {"placeholder", "No Notes Saved", wxDateTime(), wxString(), "Last saved on: N/A"},
         {"kept note", "Before the move\nsecond line", wxDateTime(5, wxDateTime::Mar, 2020, 14, 7, 9),
-         "Before the move\nsecond line", "Last saved on: 03/05/2020 - 02:07 PM"},
+         "Before the move\nsecond line", "Last saved on: 05/03/2020 - 02:07 PM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

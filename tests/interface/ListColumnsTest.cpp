@@ -1317,8 +1317,8 @@ TEST(NotificationsWindowTest, EachMomentShowsWithItsDateInTheListsForm)
     }
     auto* dialog = new NotificationsDialog(gui::Frame());
     wxDataViewListCtrl* list = dialog->GetList();
-    const char* expected[] = {"12/24/2026 - 11:59 PM", "12/25/2026 - 12:07 AM", "12/25/2026 - 11:59 AM",
-                              "12/25/2026 - 12:30 PM", "12/25/2026 - 01:05 PM"};
+    const char* expected[] = {"24/12/2026 - 11:59 PM", "25/12/2026 - 12:07 AM", "25/12/2026 - 11:59 AM",
+                              "25/12/2026 - 12:30 PM", "25/12/2026 - 01:05 PM"};
     const unsigned rows = static_cast<unsigned>(list->GetItemCount());
     ASSERT_GE(rows, std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

@@ -31,18 +31,16 @@ const char* Meridiem(int hour)
 }
 
 // TRANSLATORS: the form of a date with its time in lists: %d day, %m month, %Y year,
-// %H hour 00-23, %I hour 01-12, %M minute, %p AM or PM. The key is the United States form.
+// %H hour 00-23, %I hour 01-12, %M minute, %p AM or PM.
 // xgettext:no-c-format
-const char* const kDateTimeForm = wxTRANSLATE("%m/%d/%Y - %I:%M %p");
-// The form of date-times written into stored texts, day first in every language.
-const char* const kStoredDateTimeForm = "%d/%m/%Y - %I:%M %p";
+const char* const kDateTimeForm = wxTRANSLATE("%d/%m/%Y - %I:%M %p");
 // TRANSLATORS: the form of a time of day: as the date with its time, %S for the seconds.
 // xgettext:no-c-format
 const char* const kTimeForm = wxTRANSLATE("%I:%M:%S%p");
 
 // TRANSLATORS: the form of a date: as the date with its time.
 // xgettext:no-c-format
-const char* const kDateForm = wxTRANSLATE("%m/%d/%Y");
+const char* const kDateForm = wxTRANSLATE("%d/%m/%Y");
 // TRANSLATORS: the form of a time of day without seconds: as the date with its time.
 // xgettext:no-c-format
 const char* const kShortTimeForm = wxTRANSLATE("%I:%M %p");
@@ -121,7 +119,7 @@ wxString FormatTime(const wxDateTime& time)
 
 wxString FormatStoredDateTime(const wxDateTime& time)
 {
-    return ClockText(time, kStoredDateTimeForm, Clock12::Stored);
+    return ClockText(time, kDateTimeForm, Clock12::Stored);
 }
 
 wxString FormatDuration(int32_t seconds)

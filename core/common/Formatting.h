@@ -9,12 +9,12 @@
 // The text forms of dates, times, durations, sizes and numbers, and small text utilities.
 // The forms appear in the interface, in log and archive file names and in stored files, so
 // they never change; only the shown date-times and times take the interface language's
-// clock and date order (its catalogue gives the form: English, the United States one, puts
-// the month first, German "05.03.2024, 13:05"). Date-times are broken down in local time. Every function is
+// clock (its catalogue gives the form: English keeps the 12-hour forms below, German
+// "05.03.2024, 13:05"). Date-times are broken down in local time. Every function is
 // reentrant and may be called from any thread.
 
 wxString FormatDate(const wxDateTime& time);          // 05/03/2024 (day first)
-wxString FormatDateTime(const wxDateTime& time);      // 03/05/2024 - 01:05 PM (00:07 is 12:07 AM), shown
+wxString FormatDateTime(const wxDateTime& time);      // 05/03/2024 - 01:05 PM (00:07 is 12:07 AM), shown
 wxString FormatTime(const wxDateTime& time);          // 09:04:09PM (00:07:00 is 12:07:00AM), shown
 // 05/03/2024 - 01:05 PM in every language; 00:07 stays 00:07 AM as such texts were always
 // written, so a stored text keeps matching the one made again.
@@ -33,8 +33,8 @@ wxString ShownSize(int64_t bytes);           // 0 bytes, 1 byte, 1023 bytes, 1.0
 wxString ShownPercent(double percent);       // 83%, 100%; one decimal only near 0 and 100: 0.4%, 99.7%
 wxString ShownPercentNumber(double percent); // ShownPercent's number alone, for a column headed "(%)": 83, 99.7
 wxString ShownFixed2(double value);          // 83.33, 1,234.50 (German 83,33, 1.234,50): two decimals, rounded
-wxString ShownDate(const wxDateTime& time);  // 12/24/2026 (German 24.12.2026)
-wxString ShownDateForm();                    // ShownDate's form: "%m/%d/%Y" (German "%d.%m.%Y")
+wxString ShownDate(const wxDateTime& time);  // 24/12/2026 (German 24.12.2026)
+wxString ShownDateForm();                    // ShownDate's form: "%d/%m/%Y" (German "%d.%m.%Y")
 wxString ShownTime(const wxDateTime& time);  // 06:30 PM (German 18:30)
 wxString ShownDateRange(const wxDateTime& first, const wxDateTime& last);  // one date for one day
 wxString ShownDuration(int64_t seconds);     // under 1 s, 59 s, 1 min, 1 min 5 s, 1 h, 2 h 3 min, 1 day 2 h

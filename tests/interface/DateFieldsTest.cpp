@@ -102,9 +102,10 @@ bool HatchedOnScreen(wxGenericCalendarCtrl* calendar, const wxDateTime& day)
 }  // namespace
 
 // The date fields of the range selector and the schedule editor write their day as every
-// other date of the English interface, month first ("12/05/2026"), whatever the locale (a
-// German one writes "05.12.2026"); the day they hold is the one given.
-TEST(DateFieldsTest, DateFieldsShowTheInterfaceFormInEveryLocale)
+// other date of the program, day first ("05/12/2026"), in English (where the locale puts
+// the month first) as in German (where it writes "05.12.2026"); the day they hold is the
+// one given.
+TEST(DateFieldsTest, DateFieldsShowTheDayFirstInEveryLanguage)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const wxDateTime first(5, wxDateTime::Dec, 2026);
@@ -115,7 +116,7 @@ TEST(DateFieldsTest, DateFieldsShowTheInterfaceFormInEveryLocale)
         std::vector<std::pair<wxString, wxDateTime>> fields;  // shown, held
     } windows[] = {
         {"date range", [&] { return new DateRangeSelectorDialog(gui::Frame(), first, last); },
-         {{"12/05/2026", first}, {"12/19/2026", last}}},
+         {{"05/12/2026", first}, {"19/12/2026", last}}},
         {"schedule editor",
          [&] {
              auto* editor = new SchedulesDialog(gui::Frame());
@@ -126,7 +127,7 @@ TEST(DateFieldsTest, DateFieldsShowTheInterfaceFormInEveryLocale)
              editor->SelectPage(SchedulePage::When);
              return editor;
          },
-         {{"12/05/2026", first}, {"12/05/2026", first}, {"12/05/2026", first}, {"12/05/2026", first}}},
+         {{"05/12/2026", first}, {"05/12/2026", first}, {"05/12/2026", first}, {"05/12/2026", first}}},
     };
     const struct {
         const char* name;
@@ -164,10 +165,10 @@ TEST(DateFieldsTest, DateFieldsShowTheInterfaceFormInEveryLocale)
     }
 }
 
-// A schedule's day set, typed or picked on the calendar is read and shown in the interface's
-// form, month first in English; the toolkit's own handling would read "12/05/2026" not at
-// all under a German locale, and put its own form back once the field loses the focus.
-TEST(DateFieldsTest, TypedAndPickedDaysAreReadInTheInterfaceForm)
+// A schedule's day set, typed or picked on the calendar is read and shown day first; the
+// toolkit's own handling would read "05/12/2026" as 12 May in English and not at all in
+// German, and put the month first again once the field loses the focus.
+TEST(DateFieldsTest, TypedAndPickedDaysAreReadDayFirst)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const struct {
@@ -196,18 +197,18 @@ TEST(DateFieldsTest, TypedAndPickedDaysAreReadInTheInterfaceForm)
         });
 
         picker->SetValue(wxDateTime(19, wxDateTime::Dec, 2026));
-        EXPECT_EQ(field->GetValue(), "12/19/2026");
+        EXPECT_EQ(field->GetValue(), "19/12/2026");
 
-        field->GetTextCtrl()->SetValue("12/05/2026");  // as typed: one text event
+        field->GetTextCtrl()->SetValue("05/12/2026");  // as typed: one text event
         EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
         ASSERT_EQ(announced.size(), 1u);
         EXPECT_TRUE(announced[0].IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
-        field->GetTextCtrl()->SetValue("1/7/202");  // half typed: the day stays
+        field->GetTextCtrl()->SetValue("7/1/202");  // half typed: the day stays
         EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
         wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetTextCtrl()->GetId());
         lost.SetEventObject(field->GetTextCtrl());
         field->GetTextCtrl()->GetEventHandler()->ProcessEvent(lost);
-        EXPECT_EQ(field->GetValue(), "12/05/2026");
+        EXPECT_EQ(field->GetValue(), "05/12/2026");
         EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
 
         // A day picked on the drop-down calendar.
@@ -220,7 +221,7 @@ TEST(DateFieldsTest, TypedAndPickedDaysAreReadInTheInterfaceForm)
         calendar->GetEventHandler()->ProcessEvent(picked);
         gui::Settle();
         EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(9, wxDateTime::Feb, 2027)));
-        EXPECT_EQ(field->GetValue(), "02/09/2027");
+        EXPECT_EQ(field->GetValue(), "09/02/2027");
         if (field->IsPopupShown())
             field->Dismiss();
         editor->Destroy();

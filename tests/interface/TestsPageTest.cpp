@@ -194,7 +194,7 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
     EXPECT_EQ(Column(list, 2), (std::vector<wxString>{FromFsPath(gui::GetFixture().Root / "old-tests" / "19.pdf"),
                                                       FromFsPath(gui::GetFixture().Root / "old-tests" / "20.pdf")}));
-    EXPECT_EQ(TestsPage::RangeText(), wxString::FromUTF8("06/19/2026 \xE2\x80\x93 06/20/2026"));
+    EXPECT_EQ(TestsPage::RangeText(), wxString::FromUTF8("19/06/2026 \xE2\x80\x93 20/06/2026"));
     TestManager::Get().ShowTestsInRange(job, wxDateTime(), wxDateTime());
 }
 
@@ -334,7 +334,7 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     gui::Settle();
     // It opens on today with today's runs, before any range is chosen.
     EXPECT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
-    EXPECT_EQ(history->GetRangeField()->GetValue(), ShownDate(today));
+    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today));
     // The range reads as the list's: labelled, its text starting right after the label and
     // whole, and before the tool that changes it.
     const wxRect label = history->GetRangeLabel()->GetRect();
@@ -350,7 +350,7 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     gui::Settle();
     ASSERT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
     EXPECT_EQ(CellText(history->GetList(), 0, 4), entries->front().File);
-    EXPECT_EQ(history->GetRangeField()->GetValue(), ShownDate(today)) << "one day is one date";
+    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today)) << "one day is one date";
 
     wxTEST_DIALOG(history->DeleteAllLogs(), wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(history->GetList()->GetItemCount(), 0);

@@ -124,19 +124,19 @@ TEST(BackupManagerPages, DateRangeKeepsWholeDaysAndExplainsAnEmptyList)
     const DateRange inverted = DateRange::Days(wxDateTime(2, wxDateTime::Mar, 2024), wxDateTime(1, wxDateTime::Mar, 2024));
     page = BackupManager::BuildPage(job, 1, inverted);
     EXPECT_TRUE(page.Rows.empty());
-    EXPECT_EQ(EmptyBackupListReason(page), "None of the job's 30 backups was made between 03/02/2024 and 03/01/2024.");
+    EXPECT_EQ(EmptyBackupListReason(page), "None of the job's 30 backups was made between 02/03/2024 and 01/03/2024.");
     page = BackupManager::BuildPage(JobWithBackups("K", 0, wxDateTime::Now()), 1, {});
     EXPECT_EQ(EmptyBackupListReason(page), "This job has no backups yet.");
 
     // A single day reads as one date, and one backup is not counted as a crowd.
     const DateRange lateDay = DateRange::Days(wxDateTime(9, wxDateTime::Mar, 2024), wxDateTime(9, wxDateTime::Mar, 2024));
     page = BackupManager::BuildPage(job, 1, lateDay);
-    EXPECT_EQ(EmptyBackupListReason(page), "None of the job's 30 backups was made on 03/09/2024.");
+    EXPECT_EQ(EmptyBackupListReason(page), "None of the job's 30 backups was made on 09/03/2024.");
     const Job single = JobWithBackups("L", 1, wxDateTime(1, wxDateTime::Mar, 2024, 8, 0, 0));
     page = BackupManager::BuildPage(single, 1, lateDay);
-    EXPECT_EQ(EmptyBackupListReason(page), "The job's only backup was not made on 03/09/2024.");
+    EXPECT_EQ(EmptyBackupListReason(page), "The job's only backup was not made on 09/03/2024.");
     page = BackupManager::BuildPage(single, 1, inverted);
-    EXPECT_EQ(EmptyBackupListReason(page), "The job's only backup was not made between 03/02/2024 and 03/01/2024.");
+    EXPECT_EQ(EmptyBackupListReason(page), "The job's only backup was not made between 02/03/2024 and 01/03/2024.");
 }
 
 TEST(BackupManagerRefills, ALateDeliveryNeverReplacesANewerOne)

@@ -84,7 +84,7 @@ TEST(DashboardRowsTest, HistoryKeepsTheLastTwentyFourHoursBothEndsIncluded)
     const DashboardRows rows = BuildDashboardRows({job}, {}, kNow);
     ASSERT_EQ(rows.BackupHistory.size(), 3u);
     EXPECT_EQ(rows.BackupHistory[0][0], (DashboardCell{"CreateBackup", "   Full"}));
-    EXPECT_EQ(rows.BackupHistory[0][2].Text, "   03/14/2024 - 12:00 PM");
+    EXPECT_EQ(rows.BackupHistory[0][2].Text, "   14/03/2024 - 12:00 PM");
     EXPECT_EQ(rows.BackupHistory[1][0], (DashboardCell{"", "   Odd"}));
     EXPECT_EQ(rows.BackupHistory[2][0], (DashboardCell{"CreateMirrorBackup", "   Mirror"}));
 }
@@ -121,7 +121,7 @@ TEST(DashboardRowsTest, NotificationsOfOursShowInTheInterfaceLanguage)
         {"%s: Upload of \"%s\" canceled.", "%s: Hochladen von \xE2\x80\x9E%s\xE2\x80\x9C abgebrochen."},
         {"Dropbox: File: \"%s\" uploaded successfully.", "Dropbox: Datei \xE2\x80\x9E%s\xE2\x80\x9C hochgeladen."},
         {"Full backup created: \"%s\".", "Vollsicherung erstellt: \xE2\x80\x9E%s\xE2\x80\x9C."},
-        {"%m/%d/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
+        {"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
     });
     const struct {
         const char* name;

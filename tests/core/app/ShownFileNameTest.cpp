@@ -14,15 +14,15 @@ TEST(ShownStoredName, ArchivesAndLogsShowTheirTitleAndTime)
         const char* shown;
     } kCases[] = {
         {"/tmp/x/dest/Harbell/Family Photos/_fFamily Photos_25-12-2026-07-58-17.zip",
-         "Family Photos, 12/25/2026 - 07:58 AM"},
-        {"/d/_dMusic_01-02-2025-18-05-09.zip", "Music, 02/01/2025 - 06:05 PM"},
-        {"/d/_iMusic_01-02-2025-18-05-09.zip.aes", "Music, 02/01/2025 - 06:05 PM"},
-        {"/d/_fMusic_01-02-2025-00-07-09.zip", "Music, 02/01/2025 - 12:07 AM"},
+         "Family Photos, 25/12/2026 - 07:58 AM"},
+        {"/d/_dMusic_01-02-2025-18-05-09.zip", "Music, 01/02/2025 - 06:05 PM"},
+        {"/d/_iMusic_01-02-2025-18-05-09.zip.aes", "Music, 01/02/2025 - 06:05 PM"},
+        {"/d/_fMusic_01-02-2025-00-07-09.zip", "Music, 01/02/2025 - 12:07 AM"},
         // A log's run shows in the row's other columns: the name keeps the title.
-        {"/logs/Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf", "Family Photos, 12/25/2026 - 07:58 AM"},
-        {"/logs/Music_Mirror_Backup_Restore_2026-12-25-07_58_19.pdf", "Music, 12/25/2026 - 07:58 AM"},
-        {"/logs/Full_Backup_Test_2026-12-25-07_58_19.pdf", "Full Backup Test, 12/25/2026 - 07:58 AM"},
-        {"/logs/Photos_Weekly_Run_2026-12-25-07_58_19.pdf", "Photos Weekly Run, 12/25/2026 - 07:58 AM"},
+        {"/logs/Family_Photos_Full_Backup_Test_2026-12-25-07_58_19.pdf", "Family Photos, 25/12/2026 - 07:58 AM"},
+        {"/logs/Music_Mirror_Backup_Restore_2026-12-25-07_58_19.pdf", "Music, 25/12/2026 - 07:58 AM"},
+        {"/logs/Full_Backup_Test_2026-12-25-07_58_19.pdf", "Full Backup Test, 25/12/2026 - 07:58 AM"},
+        {"/logs/Photos_Weekly_Run_2026-12-25-07_58_19.pdf", "Photos Weekly Run, 25/12/2026 - 07:58 AM"},
         // No stamp, or one that names no time: the file's name as it is.
         {"/d/Documents.zip", "Documents.zip"},
         {"/d/_fMusic_31-02-2025-18-05-09.zip", "_fMusic_31-02-2025-18-05-09.zip"},
@@ -36,8 +36,8 @@ TEST(ShownStoredName, ArchivesAndLogsShowTheirTitleAndTime)
 
 TEST(ShownStoredName, DateAndTimeFollowTheInterfaceLanguage)
 {
-    const ScopedTranslations german({{"%m/%d/%Y", "%d.%m.%Y"},
-                                     {"%m/%d/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
+    const ScopedTranslations german({{"%d/%m/%Y", "%d.%m.%Y"},
+                                     {"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
                                      {"%s Creation", "Erstellung: %s"},
                                      {"Full Backup", "Vollsicherung"},
                                      {"Full Backup Test", "Test: Vollsicherung"}});

@@ -82,7 +82,7 @@ TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrde
         "Value 100",
         "Text Completion Status: Successful.",
         "Row Performing post backup actions.",
-        "Text Start Time: 12/15/2026 - 07:53 PM.",
+        "Text Start Time: 15/12/2026 - 07:53 PM.",
         "Text Time Taken: under 1 s.",
         "Line " + summary.utf8_string(),
         "Row Saving log.",
@@ -97,7 +97,7 @@ TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrde
     EXPECT_EQ(pdfs[0].path, taskLog);
     EXPECT_EQ(pdfs[0].heading, "Job: \"My Docs\" Full Backup Creation.");
     EXPECT_EQ(Texts(pdfs[0].summary),
-              (std::vector<std::string>{"Completion Status: Successful.", "Start Time: 12/15/2026 - 07:53 PM.",
+              (std::vector<std::string>{"Completion Status: Successful.", "Start Time: 15/12/2026 - 07:53 PM.",
                                         "Time Taken: under 1 s."}));
     EXPECT_EQ(Texts(pdfs[0].lines),
               (std::vector<std::string>{"Performing pre backup actions.", "Performing post backup actions.",

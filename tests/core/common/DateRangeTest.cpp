@@ -121,9 +121,9 @@ TEST(DateRange, AllTimeHoldsEverythingAndDescribesItself)
     EXPECT_TRUE(DateRange::Days(At(1, wxDateTime::Jan, 2024), wxDateTime()).IsAllTime());
 
     const DateRange days = DateRange::Days(At(5, wxDateTime::Mar, 2024, 17), At(9, wxDateTime::Mar, 2024, 1));
-    EXPECT_EQ(days.Describe(), wxString::FromUTF8("03/05/2024 \xE2\x80\x93 03/09/2024"));
+    EXPECT_EQ(days.Describe(), wxString::FromUTF8("05/03/2024 \xE2\x80\x93 09/03/2024"));
     EXPECT_EQ(DateRange::Days(At(5, wxDateTime::Mar, 2024, 17), At(5, wxDateTime::Mar, 2024, 1)).Describe(),
-              "03/05/2024");  // one day is one date
+              "05/03/2024");  // one day is one date
     EXPECT_TRUE(days == DateRange::Days(At(5, wxDateTime::Mar, 2024), At(9, wxDateTime::Mar, 2024)));
     EXPECT_FALSE(days == all);
     EXPECT_TRUE(DateRange::Days(At(5, wxDateTime::Mar, 2024), At(4, wxDateTime::Mar, 2024)).IsEmpty());

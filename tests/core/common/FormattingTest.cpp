@@ -61,8 +61,8 @@ TEST(Formatting, TwelveHourClockAroundMidnightAndNoon)
         const char* expected[5];  // 00:07, 11:59, 12:30, 13:05, 23:59 (seconds 09)
     } kForms[] = {
         {"date-time", FormatDateTime,
-         {"03/05/2024 - 12:07 AM", "03/05/2024 - 11:59 AM", "03/05/2024 - 12:30 PM", "03/05/2024 - 01:05 PM",
-          "03/05/2024 - 11:59 PM"}},
+         {"05/03/2024 - 12:07 AM", "05/03/2024 - 11:59 AM", "05/03/2024 - 12:30 PM", "05/03/2024 - 01:05 PM",
+          "05/03/2024 - 11:59 PM"}},
         {"time", FormatTime, {"12:07:09AM", "11:59:09AM", "12:30:09PM", "01:05:09PM", "11:59:09PM"}},
         {"short time", ShownTime, {"12:07 AM", "11:59 AM", "12:30 PM", "01:05 PM", "11:59 PM"}},
         {"stored date-time", FormatStoredDateTime,
@@ -80,7 +80,7 @@ TEST(Formatting, TwelveHourClockAroundMidnightAndNoon)
     check(kForms);
 
     ScopedTranslations german(
-        {{"%m/%d/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S"}, {"%I:%M %p", "%H:%M"}});
+        {{"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S"}, {"%I:%M %p", "%H:%M"}});
     decltype(kForms) kGerman = {
         {"German date-time", FormatDateTime,
          {"05.03.2024, 00:07", "05.03.2024, 11:59", "05.03.2024, 12:30", "05.03.2024, 13:05", "05.03.2024, 23:59"}},
@@ -110,7 +110,7 @@ TEST(Formatting, StoredTimesOfEitherMidnightFormRead)
 // the stored form stays the English one.
 TEST(Formatting, ShownTimesFollowTheInterfaceLanguage)
 {
-    ScopedTranslations german({{"%m/%d/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S Uhr"}});
+    ScopedTranslations german({{"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S Uhr"}});
     const wxDateTime evening = At(5, wxDateTime::Mar, 2024, 18, 34, 9);
     EXPECT_EQ(FormatDateTime(evening), "05.03.2024, 18:34");
     EXPECT_EQ(FormatDateTime(At(5, wxDateTime::Mar, 2024, 0, 7, 0)), "05.03.2024, 00:07");
@@ -416,8 +416,8 @@ TEST(Formatting, ShownFormsInEnglish)
         "0", "999", "1,000", "1,234,567",
         "0%", "0.1%", "38%", "83%", "99.9%", "100%", "83", "99.9", "0.1",
         "0.00", "83.33", "62.90", "1,234.50", "-2.50",
-        "12/24/2026", "06:30 PM", "12:05 AM", "12/24/2026 - 06:30 PM", "12/24/2026",
-        "11/24/2026 \xE2\x80\x93 12/24/2026",
+        "24/12/2026", "06:30 PM", "12:05 AM", "24/12/2026 - 06:30 PM", "24/12/2026",
+        "24/11/2026 \xE2\x80\x93 24/12/2026",
         "under 1 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
         "1 h 2 min", "4 days 4 h", "1:75:00",
         "06:30 PM", "12:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
@@ -430,9 +430,9 @@ TEST(Formatting, ShownFormsInGerman)
 {
     ScopedTranslations german({
         {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
-        {"%m/%d/%Y", "%d.%m.%Y"},
+        {"%d/%m/%Y", "%d.%m.%Y"},
         {"%I:%M %p", "%H:%M"},
-        {"%m/%d/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
+        {"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
         {std::string("decimal sign") + '\x04' + ".", ","},
         {std::string("digit grouping") + '\x04' + ",", "."},
         {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},

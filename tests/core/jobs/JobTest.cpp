@@ -186,7 +186,7 @@ TEST_F(JobTest, PlanningTable)
     const Case cases[] = {
         {"no schedule and no flag is manual", [](Job&) {}, ActivityType::Manual, "Manual", JobStatus::Manual, true},
         {"power resumed with a schedule", [](Job& j) { j.RunOnPowerResumed = true; j.AddBackupSchedule(Active(2, At(2024, 3, 1, 2))); },
-         ActivityType::Incremental, "03/06/2024 - 02:00 AM", JobStatus::Scheduled, true},  // the schedule keeps running
+         ActivityType::Incremental, "06/03/2024 - 02:00 AM", JobStatus::Scheduled, true},  // the schedule keeps running
         {"power resumed beside an inactive schedule", [](Job& j) { j.RunOnPowerResumed = true; auto s = Active(2, At(2024, 3, 1, 2)); s.Enabled = false; j.AddBackupSchedule(s); },
          ActivityType::Full, "Power Resumes", JobStatus::EventBased, true},
         {"system startup only", [](Job& j) { j.RunOnSystemStartup = true; }, ActivityType::Full, "System Startup",
@@ -194,11 +194,11 @@ TEST_F(JobTest, PlanningTable)
         {"device connected only", [](Job& j) { j.RunOnDeviceConnected = true; }, ActivityType::Full, "Event Based",
          JobStatus::EventBased, true},
         {"mirror schedule", [](Job& j) { j.AddBackupSchedule(Active(3, At(2024, 3, 1, 14))); }, ActivityType::Mirror,
-         "03/05/2024 - 02:00 PM", JobStatus::Scheduled, true},
+         "05/03/2024 - 02:00 PM", JobStatus::Scheduled, true},
         {"schedule without a type", [](Job& j) { j.AddBackupSchedule(Active(4, At(2024, 3, 1, 14))); },
          ActivityType::None, "Not Scheduled", JobStatus::Scheduled, false},
         {"test schedule", [](Job& j) { j.AddTestSchedule(ActiveTest(At(2024, 3, 1, 0, 30))); }, ActivityType::Test,
-         "03/06/2024 - 12:30 AM", JobStatus::Scheduled, true},
+         "06/03/2024 - 12:30 AM", JobStatus::Scheduled, true},
         {"disabled schedule is manual", [](Job& j) { auto s = Active(0, At(2024, 3, 1, 14)); s.Enabled = false; j.AddBackupSchedule(s); },
          ActivityType::Manual, "Manual", JobStatus::Manual, true},
         {"title with a separator", [](Job& j) { j.Title = "a/b"; }, ActivityType::Manual, "Manual", JobStatus::Manual,
@@ -206,7 +206,7 @@ TEST_F(JobTest, PlanningTable)
         // A one-time run that has been starts nothing more: the job shows as manual, or as
         // event based when an event still starts it.
         {"one-time run ahead", [](Job& j) { j.AddBackupSchedule(OneTimeAt(At(2024, 3, 6, 8))); }, ActivityType::Full,
-         "03/06/2024 - 08:00 AM", JobStatus::Scheduled, true},
+         "06/03/2024 - 08:00 AM", JobStatus::Scheduled, true},
         {"one-time run passed", [](Job& j) { j.AddBackupSchedule(OneTimeAt(At(2024, 3, 5, 8))); }, ActivityType::Full,
          "Not Scheduled", JobStatus::Manual, true},
         {"one-time run passed, system startup",

@@ -60,7 +60,7 @@ TEST_F(JobTimerTest, ArmsForTheNextRunStartsItAndArmsAgain)
     EXPECT_EQ(timer->GetArmedInterval(), 24LL * 3600 * 1000);
     EXPECT_EQ(timer->GetDueTime(), At(2024, 3, 6, 2));
     EXPECT_EQ(m_view.NextActivities["Nightly"],
-              (std::pair<std::string, std::string>{"03/06/2024 - 02:00 AM", "Full Backup"}));
+              (std::pair<std::string, std::string>{"06/03/2024 - 02:00 AM", "Full Backup"}));
 }
 
 TEST_F(JobTimerTest, NoTimerForPastOneTimeRunsOrJobsWithoutAnActiveSchedule)

@@ -238,10 +238,10 @@ TEST_F(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
         EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
         for (const char* job : {"Job 0", "Job 1", "Job 2"})
             for (const int day : c.days)
-                EXPECT_NE(line.find(wxString::Format("%s - 09/%02d/2024:2", job, day).ToStdString()), std::string::npos)
+                EXPECT_NE(line.find(wxString::Format("%s - %02d/09/2024:2", job, day).ToStdString()), std::string::npos)
                     << job << " on " << day;
         // One tooltip for each day, not one for each job.
-        EXPECT_NE(line.find("\"tooltips\":[\"Job 0 - 09/" + wxString::Format("%02d", c.days[0]).ToStdString() + "/2024:2\\nJob 1 - "),
+        EXPECT_NE(line.find("\"tooltips\":[\"Job 0 - " + wxString::Format("%02d", c.days[0]).ToStdString() + "/09/2024:2\\nJob 1 - "),
                   std::string::npos);
     }
     EXPECT_EQ(checked, std::size(cases));

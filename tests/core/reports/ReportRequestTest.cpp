@@ -12,7 +12,7 @@ TEST(ReportRequestTest, TitlesAndRangeTexts)
     EXPECT_EQ(ReportDateRangeText(wxDateTime(), wxDateTime()), "ALL TIME");
     EXPECT_EQ(ReportDateRangeText(wxDateTime(1, wxDateTime::Mar, 2024), wxDateTime()), "ALL TIME");
     EXPECT_EQ(ReportDateRangeText(wxDateTime(1, wxDateTime::Mar, 2024), wxDateTime(5, wxDateTime::Apr, 2024)),
-              wxString::FromUTF8("03/01/2024 \xE2\x80\x93 04/05/2024"));
+              wxString::FromUTF8("01/03/2024 \xE2\x80\x93 05/04/2024"));
     ASSERT_EQ(ReportKinds().size(), 4u);
     EXPECT_STREQ(ReportKinds()[3].Text, "   Backup Performance");
     EXPECT_EQ(BuildReportPage(7, {Job()}, "T"), wxString());

@@ -87,7 +87,7 @@ TEST_F(RestoreEngineTest, AFailedRestoreEndsWithAnErrorNotificationATaskLogAndNo
 
     EXPECT_EQ(outcome.status, OperationStatus::Failed);
     EXPECT_TRUE(outcome.HasShown("Full backup: \"" + missing.string() + "\" missing. Restore failed."));
-    const std::vector<std::string> summary{"Completion Status: Failed.", "Start Time: 12/15/2026 - 07:53 PM.",
+    const std::vector<std::string> summary{"Completion Status: Failed.", "Start Time: 15/12/2026 - 07:53 PM.",
                                            "Time Taken: under 1 s."};
     EXPECT_EQ(outcome.summary, summary);
     ASSERT_EQ(outcome.notifications.size(), 1u);

@@ -10,8 +10,9 @@ namespace AddJobWizardModel {
 BackupSchedule DefaultSchedule(const wxDateTime& today)
 {
     BackupSchedule schedule;
-    schedule.Title = "Daily Full Backup";
-    schedule.Description = "This runs a daily full backup.";
+    // Written into the job in the interface language; a stored schedule keeps its name.
+    schedule.Title = wxGetTranslation("Daily Full Backup");
+    schedule.Description = wxGetTranslation("This runs a daily full backup.");
     schedule.Enabled = true;
     schedule.OneTimeBackupOption = false;
     schedule.WeeklyBackupOption = false;

@@ -17,7 +17,7 @@ enum class WizardEnd { Finished, Cancelled, Advanced };
 // with the job the wizard built.
 namespace AddJobWizardModel {
 
-// "Daily Full Backup": every day at 10:30:30 from `today` on, full, enabled.
+// "Daily Full Backup", in the interface language: every day at 10:30:30 from `today` on, full, enabled.
 BackupSchedule DefaultSchedule(const wxDateTime& today);
 // Appends the default schedule, makes it the active one, clears the event flags.
 void AddDefaultSchedule(Job& job, const wxDateTime& today);

@@ -72,6 +72,32 @@ wxString LabelWithShortcut(const wxString& label, int commandId)
     return label;
 }
 
+wxString ShownShortcut(int flags, int key)
+{
+    static const struct {
+        int flag;
+        const char* name;
+    } kModifiers[] = {{wxACCEL_CTRL, wxTRANSLATE_IN_CONTEXT("keyboard key", "Ctrl")},
+                      {wxACCEL_SHIFT, wxTRANSLATE_IN_CONTEXT("keyboard key", "Shift")},
+                      {wxACCEL_ALT, wxTRANSLATE_IN_CONTEXT("keyboard key", "Alt")}};
+    wxString shown;
+    for (const auto& modifier : kModifiers)
+        if (flags & modifier.flag)
+            shown += wxGetTranslation(modifier.name, wxString(), kKeyNameContext) + "+";
+    // A key named by a word ("Delete") takes the language's name of that key.
+    const wxString name = wxAcceleratorEntry(wxACCEL_NORMAL, key).ToRawString();
+    const bool word = name.length() > 1 && !(name[0] == 'F' && name.Mid(1).IsNumber());
+    return shown + (word ? wxGetTranslation(name, wxString(), kKeyNameContext) : name);
+}
+
+wxString ShownShortcutOf(int commandId)
+{
+    for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
+        if (shortcut.Id == commandId)
+            return ShownShortcut(shortcut.Flags, shortcut.Key);
+    return wxString();
+}
+
 bool IsTextField(const wxWindow* window)
 {
     // wxTextEntryBase covers the text and combo controls and the styled text editor.

@@ -26,6 +26,11 @@ bool IsTextField(const wxWindow* window);
 // The label of the menu entry that sends `commandId`: `label` followed by a tab and the
 // command's shortcut when it has one, which the menu then shows in its accelerator column.
 wxString LabelWithShortcut(const wxString& label, int commandId);
+// A shortcut as the desktop writes it, the modifiers first in the order Ctrl, Shift, Alt
+// and named in the interface language: "Ctrl+Shift+D" (German "Strg+Umschalt+D").
+wxString ShownShortcut(int flags, int key);
+// The shown shortcut of the command `commandId`; empty when it has none.
+wxString ShownShortcutOf(int commandId);
 
 // One row of the keyboard-shortcuts window; a row with an empty name separates groups.
 struct ShortcutListRow {

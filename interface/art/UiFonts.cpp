@@ -14,6 +14,11 @@ wxFont UiFont(int points, wxFontWeight weight)
     return font;
 }
 
+wxFont ListFont()
+{
+    return UiFont(12);
+}
+
 void SetFontKeepingRoom(wxWindow* control, const wxFont& font)
 {
     const wxFont before = control->GetFont();

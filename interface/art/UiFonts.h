@@ -6,6 +6,8 @@
 // window asks here instead: the desktop's default UI face (DejaVu Sans on Debian)
 // at the given size, so that layouts and screenshots stay stable.
 wxFont UiFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL);
+// The font of the main window's lists and of the pop-up menus over them.
+wxFont ListFont();
 
 class wxWindow;
 

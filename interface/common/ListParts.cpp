@@ -18,6 +18,7 @@
 #include "core/app/ShownFileName.h"
 #include "interface/app/KeyboardShortcuts.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/UiFonts.h"
 #include "interface/common/ColumnFit.h"
 #include "interface/common/CutText.h"
 #include "interface/common/PathRenderer.h"
@@ -554,7 +555,75 @@ wxBitmap MenuBitmap(const char* name)
     return bitmap;
 }
 
-void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
+namespace {
+
+void ShowMenuItemAsLists(wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    // The toolkit writes an accelerator's modifiers as "Shift+Ctrl+D" and sets menus in its
+    // own smaller font: the item's label gets the lists' font, and the shortcut is shown
+    // beside it in a label of its own, in the order of the keyboard-shortcuts window.
+    using Widget = void*;
+    using ChildCall = Widget (*)(Widget);
+    using PairCall = void (*)(Widget, Widget);
+    using RefCall = void* (*)(void*);
+    using BoxCall = Widget (*)(int, int);
+    using PackCall = void (*)(Widget, Widget, int, int, unsigned);
+    using LabelCall = Widget (*)(const char*);
+    using ClassCall = void (*)(void*, const char*);
+    using FontCall = void (*)(Widget, const void*);
+    using DescCall = void* (*)(const char*);
+    using FreeCall = void (*)(void*);
+    static const auto child = reinterpret_cast<ChildCall>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    static const auto detach = reinterpret_cast<PairCall>(dlsym(RTLD_DEFAULT, "gtk_accel_label_set_accel_widget"));
+    static const auto remove = reinterpret_cast<PairCall>(dlsym(RTLD_DEFAULT, "gtk_container_remove"));
+    static const auto add = reinterpret_cast<PairCall>(dlsym(RTLD_DEFAULT, "gtk_container_add"));
+    static const auto ref = reinterpret_cast<RefCall>(dlsym(RTLD_DEFAULT, "g_object_ref"));
+    static const auto unref = reinterpret_cast<FreeCall>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    static const auto box = reinterpret_cast<BoxCall>(dlsym(RTLD_DEFAULT, "gtk_box_new"));
+    static const auto packStart = reinterpret_cast<PackCall>(dlsym(RTLD_DEFAULT, "gtk_box_pack_start"));
+    static const auto packEnd = reinterpret_cast<PackCall>(dlsym(RTLD_DEFAULT, "gtk_box_pack_end"));
+    static const auto label = reinterpret_cast<LabelCall>(dlsym(RTLD_DEFAULT, "gtk_label_new"));
+    static const auto style = reinterpret_cast<RefCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto addClass = reinterpret_cast<ClassCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_class"));
+    static const auto font = reinterpret_cast<FontCall>(dlsym(RTLD_DEFAULT, "gtk_widget_override_font"));
+    static const auto description = reinterpret_cast<DescCall>(dlsym(RTLD_DEFAULT, "pango_font_description_from_string"));
+    static const auto freeDescription = reinterpret_cast<FreeCall>(dlsym(RTLD_DEFAULT, "pango_font_description_free"));
+    static const auto showAll = reinterpret_cast<FreeCall>(dlsym(RTLD_DEFAULT, "gtk_widget_show_all"));
+    using TypeCall = unsigned long (*)();
+    using IsCall = int (*)(void*, unsigned long);
+    static const auto labelType = reinterpret_cast<TypeCall>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+    static const auto is = reinterpret_cast<IsCall>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    if (!child || !detach || !remove || !add || !ref || !unref || !box || !packStart || !packEnd || !label ||
+        !style || !addClass || !font || !description || !freeDescription || !showAll || !labelType || !is ||
+        !item->GetMenuItem())
+        return;
+    Widget menuItem = item->GetMenuItem();
+    Widget text = child(menuItem);
+    if (!text || !is(text, labelType()))
+        return;  // not the toolkit's own label, or done already
+    void* listFont = description(ListFont().GetNativeFontInfoDesc().utf8_str());
+    font(text, listFont);
+    const wxString shortcut = item->IsSubMenu() ? wxString() : ShownShortcutOf(item->GetId());
+    if (!shortcut.empty()) {
+        detach(text, nullptr);
+        ref(text);
+        remove(menuItem, text);
+        Widget row = box(0 /* horizontal */, 24);  // the gap the toolkit leaves before an accelerator
+        packStart(row, text, 1, 1, 0);
+        Widget keys = label(shortcut.utf8_str());
+        addClass(style(keys), "dim-label");
+        font(keys, listFont);
+        packEnd(row, keys, 0, 0, 0);
+        add(menuItem, row);
+        unref(text);
+        showAll(row);
+    }
+    freeDescription(listFont);
+#endif
+}
+
+void AppendItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
 {
     for (const JobMenuItem& item : items) {
         if (item.IsSeparator()) {
@@ -567,7 +636,7 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
                                      LabelWithShortcut(wxGetTranslation(item.Label), item.Id));
         if (!item.Children.empty()) {
             auto* submenu = new wxMenu;
-            AppendMenuItems(submenu, item.Children);
+            AppendItems(submenu, item.Children);
             entry->SetSubMenu(submenu);
         }
         const wxBitmap bitmap = MenuBitmap(item.Bitmap);
@@ -575,4 +644,23 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             entry->SetBitmap(bitmap);
         menu->Append(entry);
     }
+}
+
+}  // namespace
+
+void ShowMenuAsLists(wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        if (item->IsSubMenu())
+            ShowMenuAsLists(item->GetSubMenu());
+        ShowMenuItemAsLists(item);
+    }
+}
+
+void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
+{
+    AppendItems(menu, items);
+    ShowMenuAsLists(menu);
 }

@@ -59,6 +59,10 @@ wxBitmap ListBitmap(const wxString& name);
 wxBitmap JobBitmap(int jobDataType);
 // Appends the items (submenus, separators, pictures), their labels translated.
 void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
+// Gives the items of a finished pop-up menu the lists' font and shows the shortcut of each
+// item's command (if any) as the keyboard-shortcuts window writes it. Nothing may be appended
+// to the menu afterwards.
+void ShowMenuAsLists(wxMenu* menu);
 // Fits the shown columns of `list` in its width, starting from `widths` (by column; a column
 // past their end starts at nothing): each at least as wide as its header and, where there is
 // room, as its `contents` (by column too). False while the list has no real width yet.

@@ -88,7 +88,7 @@ wxDataViewListCtrl* NewList(wxWindow* parent, long style)
     auto* store = new PlaceholderStore;
     list->AssociateModel(store);
     store->DecRef();
-    list->SetFont(UiFont(12));
+    list->SetFont(ListFont());
     return list;
 }
 

@@ -288,6 +288,7 @@ wxMenu* TestsPage::CreateMenu(int selectedTests) const
             item->SetBitmap(LoadAppFrameBitmap(entry->Picture));
         menu->Append(item);
     }
+    ShowMenuAsLists(menu);
     return menu;
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <typeinfo>
+
+#include <dlfcn.h>
 
 #include <wx/dataview.h>
 #include <wx/dialog.h>
@@ -32,6 +35,7 @@
 #include "interface/app/RunningActivity.h"
 #include "interface/app/KeyboardShortcuts.h"
 #include "interface/app/TaskBarIcon.h"
+#include "interface/art/UiFonts.h"
 #include "interface/common/ListParts.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
@@ -54,6 +58,65 @@ void CountShown(wxShowEvent& event)
 {
     g_Shown += event.IsShown();
     event.Skip();
+}
+
+// What the toolkit draws in a menu item: the texts of its labels in order, the font of the
+// first, and whether the toolkit adds an accelerator text of its own.
+struct DrawnMenuItem {
+    std::vector<wxString> texts;
+    wxString font;
+    bool toolkitAccelerator = false;
+};
+
+DrawnMenuItem Drawn(wxMenuItem* item)
+{
+    using Widget = void*;
+    using ChildCall = Widget (*)(Widget);
+    using ListCall = void* (*)(Widget);
+    using TextCall = const char* (*)(Widget);
+    using TypeCall = unsigned long (*)();
+    using IsCall = int (*)(void*, unsigned long);
+    using ContextCall = void* (*)(Widget);
+    using FontCall = void (*)(void*, int, const char*, void*, void*);
+    using DescCall = char* (*)(void*);
+    static const auto child = reinterpret_cast<ChildCall>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    static const auto children = reinterpret_cast<ListCall>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
+    static const auto text = reinterpret_cast<TextCall>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    static const auto labelType = reinterpret_cast<TypeCall>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+    static const auto accelType = reinterpret_cast<TypeCall>(dlsym(RTLD_DEFAULT, "gtk_accel_label_get_type"));
+    static const auto is = reinterpret_cast<IsCall>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto accelWidget = reinterpret_cast<ChildCall>(dlsym(RTLD_DEFAULT, "gtk_accel_label_get_accel_widget"));
+    static const auto context = reinterpret_cast<ContextCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto property = reinterpret_cast<FontCall>(dlsym(RTLD_DEFAULT, "gtk_style_context_get"));
+    static const auto describe = reinterpret_cast<DescCall>(dlsym(RTLD_DEFAULT, "pango_font_description_to_string"));
+    static const auto freeList = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    DrawnMenuItem drawn;
+    if (!child || !children || !text || !labelType || !accelType || !is || !accelWidget || !context || !property ||
+        !describe || !freeList)
+        return drawn;
+    std::vector<Widget> labels;
+    Widget top = child(item->GetMenuItem());
+    if (is(top, labelType())) {
+        labels.push_back(top);
+    } else {
+        void* list = children(top);
+        for (auto* node = static_cast<void**>(list); node; node = static_cast<void**>(node[1]))
+            labels.push_back(node[0]);
+        freeList(list);
+    }
+    for (Widget label : labels) {
+        drawn.texts.push_back(wxString::FromUTF8(text(label)));
+        if (is(label, accelType()) && accelWidget(label))
+            drawn.toolkitAccelerator = true;
+    }
+    void* font = nullptr;
+    property(context(labels.front()), 0 /* GTK_STATE_FLAG_NORMAL */, "font", &font, nullptr);
+    if (font) {
+        char* description = describe(font);
+        drawn.font = wxString::FromUTF8(description);
+        std::free(description);
+    }
+    return drawn;
 }
 
 // Answers every modal window with Cancel before it shows, and remembers what it was:
@@ -799,6 +862,7 @@ TEST_F(CommandTableTest, ContextMenusShowTheShortcutsOfTheirCommands)
                 if (item->IsSubMenu())
                     check(item->GetSubMenu());
                 SCOPED_TRACE(item->GetItemLabelText().utf8_string());
+                EXPECT_EQ(Drawn(item).font, ListFont().GetNativeFontInfoDesc()) << "the menu's font is the lists'";
                 const auto shortcut = std::find_if(kKeyboardShortcuts.begin(), kKeyboardShortcuts.end(),
                                                    [&](const KeyboardShortcut& s) { return s.Id == item->GetId(); });
                 const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
@@ -809,6 +873,11 @@ TEST_F(CommandTableTest, ContextMenusShowTheShortcutsOfTheirCommands)
                 ASSERT_NE(accel, nullptr) << "the command's shortcut is not shown";
                 EXPECT_EQ(accel->GetFlags(), shortcut->Flags);
                 EXPECT_EQ(accel->GetKeyCode(), shortcut->Key);
+                // Drawn as the shortcuts window writes it, Ctrl before Shift, and only once.
+                const DrawnMenuItem drawn = Drawn(item);
+                ASSERT_EQ(drawn.texts.size(), 2u);
+                EXPECT_EQ(drawn.texts[1], ShownShortcut(shortcut->Flags, shortcut->Key));
+                EXPECT_FALSE(drawn.toolkitAccelerator);
                 shown.insert(item->GetId());
             }
         };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/dataview.h>
@@ -15,6 +16,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/app/KeyboardShortcuts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
@@ -192,6 +194,52 @@ TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
     for (const Row& row : rows)
         for (const char* english : {"CTRL", "SHIFT"})
             EXPECT_EQ(row.keys.Find(english), wxNOT_FOUND) << row.keys;
+}
+
+// Menus write a shortcut as the keyboard-shortcuts window does: Ctrl, then Shift, then Alt,
+// named in the interface language.
+TEST(KeyboardShortcutsTest, MenusWriteEveryShortcutAsTheShortcutsWindowDoes)
+{
+    const struct {
+        int flags;
+        int key;
+        const char* english;
+        const char* german;
+    } kCases[] = {
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'D', "Ctrl+Shift+D", "Strg+Umschalt+D"},
+        {wxACCEL_CTRL | wxACCEL_ALT, 'O', "Ctrl+Alt+O", "Strg+Alt+O"},
+        {wxACCEL_CTRL, WXK_F5, "Ctrl+F5", "Strg+F5"},
+        {wxACCEL_ALT, '6', "Alt+6", "Alt+6"},
+        {wxACCEL_SHIFT, 'S', "Shift+S", "Umschalt+S"},
+        {wxACCEL_NORMAL, WXK_DELETE, "Delete", "Entf"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ShownShortcut(c.flags, c.key), c.english);
+    const auto windowKeys = [] {
+        wxString title;
+        std::vector<wxString> columns;
+        std::set<wxString> keys;
+        for (const Row& row : ReadShortcutsWindow(title, columns))
+            keys.insert(row.keys);
+        return keys;
+    };
+    // Every shortcut the window lists reads the same in a menu.
+    const auto expectListed = [](const std::set<wxString>& keys) {
+        int listed = 0;
+        for (const KeyboardShortcut& shortcut : kKeyboardShortcuts) {
+            const wxString shown = ShownShortcut(shortcut.Flags, shortcut.Key);
+            if (shortcut.Flags & wxACCEL_SHIFT && shortcut.Flags & wxACCEL_CTRL)
+                EXPECT_NE(keys.count(shown), 0u) << shown << " is written otherwise in the shortcuts window";
+            listed += static_cast<int>(keys.count(shown));
+        }
+        EXPECT_GE(listed, 25) << "the window and the menus name most shortcuts alike";
+    };
+    expectListed(windowKeys());
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    for (const auto& c : kCases)
+        EXPECT_EQ(ShownShortcut(c.flags, c.key), wxString::FromUTF8(c.german));
+    expectListed(windowKeys());
 }
 
 // The German catalogue turns the texts these windows show into German, the key name apart

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/jobs/AddJobWizardModel.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -41,6 +42,21 @@ TEST(AddJobWizardModel, DefaultScheduleRunsDailyAtHalfPastTen)
     EXPECT_TRUE(job.BackupSchedules[0].Enabled);
     EXPECT_FALSE(job.RunOnDeviceConnected);
     EXPECT_EQ(job.Status, JobStatus::Scheduled);
+}
+
+// The schedule a first run writes takes the interface language's words and is the active one.
+TEST(AddJobWizardModel, DefaultScheduleIsWrittenInTheInterfaceLanguage)
+{
+    const ScopedTranslations german({{"Daily Full Backup", "T\xC3\xA4gliche Vollsicherung"},
+                                     {"This runs a daily full backup.", "Dies f\xC3\xBChrt t\xC3\xA4glich eine Vollsicherung aus."}});
+    Job job;
+    job.Status = JobStatus::Manual;
+    AddJobWizardModel::AddDefaultSchedule(job, wxDateTime(15, wxDateTime::Mar, 2026, 8, 0, 0));
+    ASSERT_EQ(job.BackupSchedules.size(), 1u);
+    EXPECT_EQ(job.BackupSchedules[0].Title, wxString::FromUTF8("T\xC3\xA4gliche Vollsicherung"));
+    EXPECT_EQ(job.BackupSchedules[0].Description, wxString::FromUTF8("Dies f\xC3\xBChrt t\xC3\xA4glich eine Vollsicherung aus."));
+    EXPECT_TRUE(job.BackupSchedules[0].Enabled);
+    EXPECT_EQ(job.Status, JobStatus::Scheduled) << "the translated schedule is the one made active";
 }
 
 // The wizard's Basics page applies the job editor's title rule.

@@ -235,6 +235,23 @@ TEST_F(PrintLogToPdfTest, OnePageLogHoldsEverySectionAndTheToolsAcceptIt)
     }
 }
 
+// In German the footer's date takes the language's full stops; the body keeps its lines.
+TEST_F(PrintLogToPdfTest, FooterDateFollowsTheInterfaceLanguage)
+{
+    const ScopedTranslations german({{"%d/%d/%d", "%d.%d.%d"},
+                                     {"Date created: %s", "Erstellt am: %s"},
+                                     {"Report page: %d", "Berichtsseite: %d"}});
+    const std::string text = PdfText(Print(kSummary, kDetails));
+    std::size_t at = 0;
+    for (const std::string& expected : std::vector<std::string>{"Berichtsseite: 1", kSummary[0], kDetails[3],
+                                                                "Erstellt am: 5.3.2026"}) {
+        const std::size_t found = text.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << expected << "\" missing or out of order in:\n" << text;
+        at = found + expected.size();
+    }
+    EXPECT_EQ(text.find("5/3/2026"), std::string::npos) << text;
+}
+
 TEST_F(PrintLogToPdfTest, EmptyListsLeaveTheHeadingsAndNothingAfterTheLast)
 {
     const fs::path pdf = Print({}, {});

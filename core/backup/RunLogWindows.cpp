@@ -81,14 +81,19 @@ private:
     RunKind m_Kind;
 };
 
-// The main window's part in a run: the status bar's gauge stops at its end, and a backup
-// that succeeded is listed in its job's backup list.
+// The main window's part in a run: the status bar's gauge stops at its end, a backup
+// that succeeded is listed in its job's backup list, and a test in its job's test list
+// once its record is saved (after the run's end).
 class MainWindowFollower final : public RunListener {
 public:
     void OnLine(const Run&, const wxString&, bool, LineMark) override {}
     void OnSummaryText(const Run&, const wxString&) override {}
     void OnCounts(const Run&, const RunCounts&) override {}
-    void OnCue(const Run&, RunCue) override {}
+    void OnCue(const Run& run, RunCue cue) override
+    {
+        if (run.Kind() == RunKind::Test && cue == RunCue::LogSaved)
+            RunWindows::Get().ShowNewTest(run.JobTitle());
+    }
     void OnEnd(const Run& run, const RunResult& outcome) override
     {
         RunWindows& windows = RunWindows::Get();

@@ -167,6 +167,14 @@ void InterfaceManager::RefreshBackupList(const wxString& jobTitle)
     });
 }
 
+void InterfaceManager::RefreshTestList(const wxString& jobTitle)
+{
+    GuiDispatcher::Get().Run([jobTitle] {
+        if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame())
+            frame->StartTestListRefresh(jobTitle);
+    });
+}
+
 void InterfaceManager::ShowBackupManagerForJob(const wxString& jobTitle)
 {
     GuiDispatcher::Get().Run([jobTitle] {

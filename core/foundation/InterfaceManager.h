@@ -68,6 +68,7 @@ public:
     // The job status text (GetJobStatusText) in the Status column of the job's row.
     void SetJobStatusText(const wxString& jobTitle, int status);
     void RefreshBackupList(const wxString& jobTitle);
+    void RefreshTestList(const wxString& jobTitle);
     void ShowBackupManagerForJob(const wxString& jobTitle);
 
     // GUI thread. New progress windows from the registered factory; null without one.

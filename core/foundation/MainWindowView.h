@@ -12,6 +12,8 @@ public:
     virtual void ShowJobStatusText(const wxString& jobTitle, const wxString& text) = 0;
     // Refills the job's rows of the Backups page's list in the background.
     virtual void StartBackupListRefresh(const wxString& jobTitle) = 0;
+    // Refills the Tests page's list in the background when the job is the one it shows.
+    virtual void StartTestListRefresh(const wxString& jobTitle) = 0;
     virtual void ShowBackupManagerPage() = 0;
     virtual void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) = 0;
 };

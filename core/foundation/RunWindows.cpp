@@ -140,6 +140,11 @@ void RunWindows::ShowNewBackup(const wxString& jobTitle)
     InterfaceManager::Get().RefreshBackupList(jobTitle);
 }
 
+void RunWindows::ShowNewTest(const wxString& jobTitle)
+{
+    InterfaceManager::Get().RefreshTestList(jobTitle);
+}
+
 void RunWindows::ShowBackupDialog(const wxString& jobTitle)
 {
     // The lookup runs on the GUI thread, so a window opened by work posted before is found.

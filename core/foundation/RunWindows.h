@@ -42,10 +42,12 @@ public:
     void TestFinished(TestProgressWindow* window);
 
     // The main window's part in a run: the status bar's gauge pulses while it goes and stops
-    // at its end; a backup that succeeded is shown in its job's backup list. Any thread.
+    // at its end; a backup that succeeded is shown in its job's backup list, a test whose
+    // record is saved in its job's test list. Any thread.
     void PulseStatusBar();
     void StopStatusBar();
     void ShowNewBackup(const wxString& jobTitle);
+    void ShowNewTest(const wxString& jobTitle);
 
     // Shows the job's backup window and brings it to the front: the one opened under that
     // title, or else the one whose run's job has that title now; nothing when it has none.

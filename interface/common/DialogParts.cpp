@@ -146,6 +146,7 @@ wxWindow* BorderlessButton::SetDefault()
         button->ShowState();
     }
     m_Default = true;
+    m_Quiet = false;
     m_Shaded = false;
     ShowState();
     return before;
@@ -160,8 +161,9 @@ void BorderlessButton::SetSuggested()
 
 void BorderlessButton::SetQuietDefault()
 {
-    m_Quiet = true;
     SetDefault();
+    m_Quiet = true;
+    ShowState();
 }
 
 wxColour BorderlessButton::RestingColour() const

@@ -861,6 +861,12 @@ void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)
         m_BackupsPage->RefreshJob(jobTitle);
 }
 
+void HarbellFrame::StartTestListRefresh(const wxString& jobTitle)
+{
+    if (m_TestsPage && m_TestsPage->GetSelectedJobTitle() == jobTitle)
+        m_TestsPage->Refresh();
+}
+
 // ---- Job list (JobListView) ----------------------------------------------------------
 
 void HarbellFrame::AddJobRow(const Job& job)

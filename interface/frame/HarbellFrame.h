@@ -58,6 +58,7 @@ public:
     // MainWindowView
     void ShowJobStatusText(const wxString& jobTitle, const wxString& text) override;
     void StartBackupListRefresh(const wxString& jobTitle) override;
+    void StartTestListRefresh(const wxString& jobTitle) override;
     void ShowBackupManagerPage() override;
     void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) override;
 

@@ -218,7 +218,8 @@ void ProgressDialog::Reset()
     m_Finished = false;
     m_CancelButton->SetLabel(wxGetTranslation("Cancel"));
     m_CancelButton->Enable(true);
-    m_CancelButton->SetDefault();
+    // Enter cancels; nothing is suggested while the run goes.
+    static_cast<DialogParts::BorderlessButton*>(m_CancelButton)->SetQuietDefault();
     m_Pending.Clear();
     m_FlushTimer.Stop();
     m_Gauge->SetValue(0);
@@ -308,9 +309,10 @@ void ProgressDialog::MarkFinished(bool logSaved)
     m_CancelButton->SetLabel(wxGetTranslation("Close"));
     m_CancelButton->Enable(true);
     m_ViewReportButton->Enable(!m_ReportPath.empty());
-    // The report is what a finished run offers to look at: the suggested button.
-    if (!m_ReportPath.empty())
-        m_ViewReportButton->SetDefault();
+    // Closing is what a finished run asks for: once its log is saved, the default drawn as
+    // such; the report is one click away beside it.
+    if (logSaved)
+        m_CancelButton->SetDefault();
     m_Finished = true;
     m_Panel->Layout();
     ShowNewestRow(m_LineList);

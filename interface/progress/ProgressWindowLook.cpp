@@ -15,6 +15,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/DrawnMark.h"
 #include "interface/art/SchemeColours.h"
+#include "interface/common/ListParts.h"
 
 ScreenPlacement PrimaryScreenPlacement()
 {
@@ -153,10 +154,12 @@ void GrowRunWindow(wxWindow* window, const wxSize& need)
     if (need.y <= client.y && need.x <= client.x)
         return;
     const wxRect area = wxDisplay(window).GetClientArea();
-    // Never taller than the work area.
+    // Never taller nor wider than the work area.
     const int frame = window->GetSize().y - client.y;
     const int height = std::max(client.y, std::min(need.y, area.height - frame));
-    window->SetClientSize(std::max(client.x, need.x), height);
+    const int sides = window->GetSize().x - client.x;
+    const int width = std::max(client.x, std::min(need.x, area.width - sides));
+    window->SetClientSize(width, height);
     const wxRect rect = window->GetScreenRect();
     const int x =
         rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight())) : rect.x;
@@ -195,6 +198,11 @@ public:
     explicit WholeRowsSizer(wxDataViewListCtrl* list) : wxBoxSizer(wxVERTICAL), m_List(list)
     {
         Add(list, 1, wxEXPAND);
+        // One column as wide as the list, never wider: a line longer than the list is
+        // cut in its middle (its start and its end tell most) rather than scrolled to.
+        FillListWidth(list, 0);
+        if (wxDataViewColumn* column = list->GetColumn(0); column && column->GetRenderer())
+            column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
         list->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
             event.Skip();
             OnIdle();
@@ -219,6 +227,13 @@ protected:
     wxSize CalcMin() override
     {
         wxSize min = wxBoxSizer::CalcMin();
+        // Wide enough for its widest line, as far as the screen allows.
+        if (m_Widest > 0) {
+            const wxWindow* top = wxGetTopLevelParent(m_List);
+            const int sides = top ? top->GetSize().x - m_List->GetSize().x : 0;
+            const int most = wxDisplay(m_List).GetClientArea().width - std::max(sides, 0);
+            min.x = std::max(min.x, std::min(m_Widest + RowExtra(), most));
+        }
         if (m_MostRows > 0 && m_Pitch > 0)
             min.y = std::max(min.y, m_Frame + m_Pitch * std::min(m_List->GetItemCount(), m_MostRows) + kFitSlack);
         return min;
@@ -261,6 +276,7 @@ private:
 
     void OnIdle()
     {
+        MeasureNewRows();
         FitAllRows();
         if (m_Following && !NewestWhole()) {
             ScrollToNewest(m_List);
@@ -289,6 +305,33 @@ private:
         m_List->GetParent()->Layout();
         m_Following = true;
         ScrollToNewest(m_List);
+    }
+
+    // What a row takes beside its text: the icon, the cell's padding, the list's frame and
+    // the room FillListWidth leaves for a scroll bar.
+    int RowExtra() const { return m_List->FromDIP(16 + 8 + 12) + FillMargin(m_List); }
+
+    // The widest line so far, measured once for each row added; a window whose list is
+    // too narrow for it grows.
+    void MeasureNewRows()
+    {
+        const int count = m_List->GetItemCount();
+        if (count < m_Measured) {
+            m_Measured = 0;
+            m_Widest = 0;
+        }
+        if (count > m_Measured) {
+            const int before = m_Widest;
+            for (; m_Measured < count; ++m_Measured)
+                m_Widest = std::max(m_Widest, m_List->GetTextExtent(CellText(m_List, m_Measured, 0)).x);
+            m_Widen = m_Widen || (m_Widest > before && m_Widest + RowExtra() > m_List->GetSize().x);
+        }
+        // A hidden window is laid out when it shows; its rows cannot be asked for their place.
+        if (m_Widen && m_List->IsShownOnScreen()) {
+            m_Widen = false;
+            RefitRunWindow(wxGetTopLevelParent(m_List));
+            m_Following = true;
+        }
     }
 
     // The window grows once for each new count of rows it is to show.
@@ -330,6 +373,9 @@ private:
     int m_Frame = 0;
     int m_MostRows = 0;  // 0: the list takes the room it is given
     int m_FittedCount = -1;
+    int m_Measured = 0;  // rows whose width is in m_Widest
+    int m_Widest = 0;
+    bool m_Widen = false;  // the window is to grow for m_Widest
 };
 
 }  // namespace

@@ -55,4 +55,4 @@ wxSizer* WholeRows(wxDataViewListCtrl* list);
 // the window grows to give it (never shrinking); 0 returns it to the room it is given.
 void ShowAllRows(wxDataViewListCtrl* list, int most);
 // How many rows a finished run's list shows before it scrolls.
-constexpr int kMostShownRows = 14;
+constexpr int kMostShownRows = 20;

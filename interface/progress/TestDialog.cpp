@@ -32,6 +32,27 @@ constexpr int kRepaintMilliseconds = 250;
 
 }  // namespace
 
+wxString TestDialog::ShownBackupPath(const wxString& path, const wxDC& dc, int width)
+{
+    if (dc.GetTextExtent(path).x <= width)
+        return path;
+    // The file name whole, and the folder cut in its middle: its start says which drive or
+    // data folder, its end which job.
+    const size_t slash = path.find_last_of('/');
+    if (slash != wxString::npos && slash > 0 && slash + 1 < path.length()) {
+        const wxString name = path.Mid(slash);  // with its slash
+        const int room = width - dc.GetTextExtent(name).x;
+        const wxString folder = path.Left(slash);
+        for (size_t kept = folder.length() - 1; kept >= 2 && room > 0; --kept) {
+            const size_t head = (kept + 1) / 2;
+            const wxString shown = folder.Left(head) + wxString(wxUniChar(0x2026)) + folder.Right(kept - head) + name;
+            if (dc.GetTextExtent(shown).x <= width)
+                return shown;
+        }
+    }
+    return PathRenderer::ShownText(path, dc, width);
+}
+
 TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle,
                        const wxString& backupFile)
     : TestDialogBase(parent), m_JobTitle(jobTitle)
@@ -57,19 +78,23 @@ void TestDialog::SetBackupPath(const wxString& path)
 {
     m_BackupPath = path;
     m_BackupText->SetToolTip(path);
+    // The field asks for the whole path; the window gives it as far as the screen allows.
+    const int want = m_BackupText->GetSizeFromTextSize(m_BackupText->GetTextExtent(path).x).x;
+    m_BackupText->SetMinSize(wxSize(std::min(want, FromDIP(900)), -1));
+    if (IsShown())  // a hidden window's rows cannot be asked for their place: it refits as it shows
+        RefitRunWindow(this);
     ShowBackupPath();
 }
 
 void TestDialog::ShowBackupPath()
 {
-    // As the lists show paths: the folder's start, an ellipsis and the whole file name.
     // The field's own frame and padding around its text.
     constexpr int kProbe = 100;
     const int padding = m_BackupText->GetSizeFromTextSize(kProbe).x - kProbe;
     const int room = m_BackupText->GetSize().x - std::max(padding, 0);
     wxClientDC dc(m_BackupText);
     dc.SetFont(m_BackupText->GetFont());
-    const wxString shown = room > 0 ? PathRenderer::ShownText(m_BackupPath, dc, room) : m_BackupPath;
+    const wxString shown = room > 0 ? ShownBackupPath(m_BackupPath, dc, room) : m_BackupPath;
     if (shown != m_BackupText->GetValue())
         m_BackupText->ChangeValue(shown);
 }
@@ -86,7 +111,7 @@ void TestDialog::ShowRunning()
     m_HeadlineIcon->SetBitmap(RunningHeadlineIcon());
     GetSizer()->Show(m_GaugeRow, true, true);
     ShowAllRows(m_LineList, 0);
-    m_CloseButton->SetDefault();
+    static_cast<DialogParts::BorderlessButton*>(m_CloseButton)->SetQuietDefault();
     m_CurrentLine.clear();
     ShowDetail(wxString());
     m_Gauge->SetRange(100);
@@ -289,6 +314,8 @@ void TestDialog::ApplyOpacity(int opacity)
 void TestDialog::TestWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
 void TestDialog::TestWindow::PresentRun(bool visible)
 {
+    if (visible)
+        RefitRunWindow(&m_Dialog);
     PresentRunWindow(m_Dialog, visible, [this] { m_Dialog.MoveToScreenCorner(); }, &m_Dialog,
                      {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
     m_Dialog.m_BackupText->SetBackgroundColour(m_Dialog.GetBackgroundColour());
@@ -335,8 +362,8 @@ void TestDialog::TestWindow::EnableViewReport()
 {
     m_Dialog.FlushPending();
     m_Dialog.m_ViewReportButton->Enable(!m_Dialog.m_ReportPath.empty());
-    if (!m_Dialog.m_ReportPath.empty())
-        m_Dialog.m_ViewReportButton->SetDefault();
+    // The test is over: closing is the default, drawn as such; the report is beside it.
+    m_Dialog.m_CloseButton->SetDefault();
 }
 void TestDialog::TestWindow::BeginHideCountdown()
 {

@@ -9,6 +9,7 @@
 #include "interface/progress/TestDialogBase.h"
 
 class wxButton;
+class wxDC;
 class wxDataViewListCtrl;
 class wxGauge;
 
@@ -42,6 +43,9 @@ public:
     wxGauge* GetGauge() const { return m_Gauge; }
     bool IsHiding() const { return m_HideTimer.IsRunning(); }
     bool IsElapsedTimerRunning() const { return m_ElapsedTimer.IsRunning(); }
+    // `path` in `width` pixels of `dc`: whole when it fits, else the whole file name after its
+    // folder cut in the middle.
+    static wxString ShownBackupPath(const wxString& path, const wxDC& dc, int width);
     // The picture a row shows (for the tests).
     RowIcon GetRowIcon(int row) const;
     void FlushPending();

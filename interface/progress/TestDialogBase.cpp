@@ -82,7 +82,8 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_LineList->SetFont(UiFont(11));
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
-    m_LineList->SetMinSize(wxSize(-1, FromDIP(150)));
+    // Ten lines before it scrolls while the test runs; all of them once it is over.
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(250)));
     sizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -97,7 +98,7 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_ViewReportButton = new DialogParts::BorderlessButton(this, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_CloseButton = new DialogParts::BorderlessButton(this, wxGetTranslation("Close"));
-    // Enter closes the window; the suggested button is View report once there is a report.
+    // Enter closes the window; once the test is over Close is drawn as the default too.
     static_cast<DialogParts::BorderlessButton*>(m_CloseButton)->SetQuietDefault();
     row->Add(m_CloseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     sizer->Add(row, 0, wxEXPAND | wxALL, border);

@@ -4,8 +4,6 @@
 #include <map>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
@@ -311,27 +309,6 @@ TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
     frame->GetMainListbook()->SetSelection(1);
 }
 
-namespace {
-
-// Whether `list` can be scrolled sideways: its columns are wider than its view (GTK is
-// asked through the symbols the program already runs on; the tests build without its
-// headers).
-bool ScrollsSideways(wxWindow* list)
-{
-    using Adjustment = void* (*)(void* scrolled);
-    using Value = double (*)(void* adjustment);
-    static const auto horizontal =
-        reinterpret_cast<Adjustment>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_hadjustment"));
-    static const auto upper = reinterpret_cast<Value>(::dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper"));
-    static const auto page = reinterpret_cast<Value>(::dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size"));
-    if (!horizontal || !upper || !page || !list->GetHandle())
-        return false;
-    void* adjustment = horizontal(list->GetHandle());
-    return adjustment && upper(adjustment) > page(adjustment) + 0.5;
-}
-
-}  // namespace
-
 // The job panes of the Backups, Tests and Reports pages end a title longer than the pane is
 // wide in an ellipsis: its column keeps to the room the pane gives, also once the pane is
 // made narrower, rather than running past the pane's edge.
@@ -389,15 +366,15 @@ TEST(MainWindowTest, JobPanesEndALongTitleInAnEllipsis)
         // the pane never scrolls sideways.
         const auto keepsToTheRoom = [&] {
             return column->GetWidth() >= room() && column->GetWidth() <= room() + FillMargin(pane.list) &&
-                   !ScrollsSideways(pane.list);
+                   !gui::ScrollsSideways(pane.list);
         };
         EXPECT_TRUE(gui::PumpUntil(keepsToTheRoom, 3s))
-            << column->GetWidth() << " for " << room() << (ScrollsSideways(pane.list) ? ", scrolling sideways" : "");
+            << column->GetWidth() << " for " << room() << (gui::ScrollsSideways(pane.list) ? ", scrolling sideways" : "");
         EXPECT_EQ(column->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
         pane.splitter->SetSashPosition(pane.splitter->GetSashPosition() - 40);
         EXPECT_TRUE(gui::PumpUntil(keepsToTheRoom, 3s))
             << "narrower: " << column->GetWidth() << " for " << room()
-            << (ScrollsSideways(pane.list) ? ", scrolling sideways" : "");
+            << (gui::ScrollsSideways(pane.list) ? ", scrolling sideways" : "");
         pane.splitter->SetSashPosition(sash);
         gui::Settle();
     }

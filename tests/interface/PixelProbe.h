@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/toplevel.h>
@@ -17,6 +19,23 @@
 
 // Drawing into a picture and reading its pixels back, for tests of painting code.
 namespace gui {
+
+// Whether `list` can be scrolled sideways: its columns are wider than its view (GTK is
+// asked through the symbols the program already runs on; the tests build without its
+// headers).
+inline bool ScrollsSideways(wxWindow* list)
+{
+    using Adjustment = void* (*)(void* scrolled);
+    using Value = double (*)(void* adjustment);
+    static const auto horizontal =
+        reinterpret_cast<Adjustment>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_hadjustment"));
+    static const auto upper = reinterpret_cast<Value>(::dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper"));
+    static const auto page = reinterpret_cast<Value>(::dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size"));
+    if (!horizontal || !upper || !page || !list->GetHandle())
+        return false;
+    void* adjustment = horizontal(list->GetHandle());
+    return adjustment && upper(adjustment) > page(adjustment) + 0.5;
+}
 
 // The root window's pixels of a screen rectangle, read on a connection of their own.
 std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height);

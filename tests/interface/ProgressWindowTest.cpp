@@ -854,9 +854,10 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
-    // The report is the suggested button, drawn apart from Close.
-    EXPECT_TRUE(viewReport->IsSuggested());
-    EXPECT_FALSE(cancel->IsSuggested());
+    // Close is the default, drawn apart from the report beside it.
+    EXPECT_FALSE(viewReport->IsSuggested());
+    EXPECT_TRUE(cancel->IsSuggested());
+    EXPECT_EQ(dialog->GetDefaultItem(), dialog->GetCancelButton());
     gui::PointerOff({viewReport, dialog->GetCancelButton()});
     EXPECT_NE(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill);
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
@@ -962,23 +963,23 @@ TEST(ProgressWindowTest, ABackupWhoseSourceIsGoneEndsFailedAndNamesIt)
         dialog->HideTick();
 }
 
-// A backup path longer than the test window's field is cut before its file name: the field
-// shows the file name whole after the folders nearest it, not the path's first folders; the
-// window keeps the whole path.
+// A backup path longer than the test window's field is cut in its folder: the field shows
+// the file name whole after the folder's start and end with an ellipsis between; the window
+// keeps the whole path.
 TEST(ProgressWindowTest, TestWindowCutsALongBackupPathInItsMiddle)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const wxString name = "_fFamily Photos_19-12-2026-07-32-48.zip";
     const wxString path = "/home/ann/" + wxString('d', 200) + "/Backups/Harbell/Family Photos/" + name;
     auto* dialog = new TestDialog(gui::Frame(), "Long Path Job: Full Backup Test", "Long Path Job", path);
-    dialog->Show();
+    dialog->Window().PresentRun(true);
     gui::Settle();
     EXPECT_EQ(dialog->GetBackupText(), path);
     const wxString shown = dialog->GetShownBackupText();
     EXPECT_LT(shown.length(), path.length());
-    EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8("\u2026/"))) << shown;
+    EXPECT_TRUE(shown.StartsWith("/home/ann/")) << shown;
     EXPECT_TRUE(shown.EndsWith("/Family Photos/" + name)) << shown;
-    EXPECT_FALSE(shown.Contains("/home/ann")) << shown;
+    EXPECT_EQ(shown.Freq(wxUniChar(0x2026)), 1u) << shown;
     // Wider, the field shows more of the path.
     dialog->SetSize(dialog->GetSize() + wxSize(300, 0));
     gui::Settle();
@@ -1055,7 +1056,11 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     ExpectEveryRowShown(dialog, dialog->GetLineList(), running);
     auto* viewReport = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetViewReportButton());
     ASSERT_NE(viewReport, nullptr);
-    EXPECT_TRUE(viewReport->IsSuggested()) << "the report is what a finished test offers";
+    EXPECT_FALSE(viewReport->IsSuggested());
+    auto* close = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetCloseButton());
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->IsSuggested()) << "closing is what a finished test asks for";
+    EXPECT_EQ(dialog->GetDefaultItem(), dialog->GetCloseButton());
     for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
         dialog->HideTick();
     EXPECT_FALSE(dialog->IsShown());

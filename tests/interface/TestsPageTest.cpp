@@ -5,12 +5,14 @@
 #include <map>
 
 #include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Formatting.h"
@@ -33,6 +35,7 @@
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 #include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
@@ -90,10 +93,10 @@ const Job& TestedJob()
 }
 
 // Shows the Tests page with the job selected and waits for its refill.
-void ShowTests(HarbellFrame* frame)
+void ShowTests(HarbellFrame* frame, const wxString& title = kTitle)
 {
     TestsPage* page = frame->GetTestsPage();
-    frame->SelectJobInTestManagerLeftPane(kTitle);
+    frame->SelectJobInTestManagerLeftPane(title);
     page->OnJobSelectionChanged();
     ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
 }
@@ -196,6 +199,96 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
                                                       FromFsPath(gui::GetFixture().Root / "old-tests" / "20.pdf")}));
     EXPECT_EQ(TestsPage::RangeText(), wxString::FromUTF8("19/06/2026 \xE2\x80\x93 20/06/2026"));
     TestManager::Get().ShowTestsInRange(job, wxDateTime(), wxDateTime());
+}
+
+// Ctrl+F3 ("Test again") on the Tests page: the list follows each finished test without a
+// Refresh, as the Backups list follows a finished backup; a test of an archive deleted since
+// fails, is listed too, and its window gives the cause whole: the window is widened for the
+// line and its list never scrolls sideways.
+TEST(TestsPageTest, TheListFollowsATestRunAgainAndAMissingArchiveIsNamedWhole)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const wxString title = "Tested Again";
+    const fs::path root = gui::GetFixture().Root;
+    WriteFile(root / "tested-again-source" / "one.txt", "one");
+    // A destination deep enough that the archive's path is wider than the window at first.
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(
+        title.utf8_string(), root / "tested-again-source", root / "a-destination-folder-named-at-length" / "and-deeper")));
+    Job made = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(made);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(title).Backups.empty() && !FindRunningActivity(); }, 120s));
+    const Job job = JobManager::Get().GetJob(title);
+    const wxString archive = job.Backups.begin()->second.Path;
+    const auto records = [&] { return JobManager::Get().GetJob(title).BackupTests.size(); };
+    TestEngine::Get().TestFullBackup(job, archive, wxString());
+    ASSERT_TRUE(gui::PumpUntil([&] { return records() == 1 && !FindRunningActivity(); }, 120s));
+    HideTestWindows();
+
+    TestsPage* page = frame->GetTestsPage();
+    wxDataViewListCtrl* list = frame->GetTestList();
+    frame->Raise();
+    frame->ShowTestManagerPage();
+    ShowTests(frame, title);
+    ASSERT_EQ(list->GetItemCount(), 1);
+
+    // Presses Ctrl+F3 on the newest row and waits for the test's record; the list is not
+    // asked to refill.
+    const auto testAgain = [&] {
+        const std::size_t before = records();
+        const wxDateTime newest = JobManager::Get().GetJob(title).BackupTests.rbegin()->first;
+        ASSERT_TRUE(gui::PumpUntil([&] { return wxDateTime::Now().GetTicks() > newest.GetTicks(); }, 5s));
+        frame->Raise();
+        list->UnselectAll();
+        list->SelectRow(list->GetItemCount() - 1);
+        list->SetFocus();
+        gui::Settle();
+        wxUIActionSimulator keys;
+        keys.Char(WXK_F3, wxMOD_CONTROL);
+        ASSERT_TRUE(gui::PumpUntil([&] { return records() == before + 1 && !FindRunningActivity(); }, 120s));
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] {
+                return list->GetItemCount() == static_cast<int>(before + 1) &&
+                       page->GetDeliveredFills() == page->GetRequestedFills();
+            },
+            30s))
+            << "the list shows " << list->GetItemCount() << " of " << before + 1 << " tests";
+    };
+    testAgain();
+    HideTestWindows();
+
+    fs::remove(ToFsPath(archive));
+    testAgain();
+    EXPECT_EQ(JobManager::Get().GetJob(title).BackupTests.rbegin()->second.BackupFile, archive);
+    TestDialog* window = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TestDialog*>(top); dialog && dialog->GetJobTitle() == title)
+            window = dialog;
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    window->FlushPending();
+    wxDataViewListCtrl* lines = window->GetLineList();
+    const wxString cause = wxString::Format("Backup: \"%s\" missing.", archive);
+    int row = -1;
+    for (int index = 0; index < lines->GetItemCount(); ++index)
+        if (CellText(lines, index, 0) == cause)
+            row = index;
+    ASSERT_NE(row, -1) << "the cause follows \"Error: Backup archive invalid.\"";
+    EXPECT_EQ(CellText(lines, row - 1, 0), "Error: Backup archive invalid.");
+    const int need = lines->GetTextExtent(cause).x;
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] {
+            gui::Settle();
+            return lines->GetColumn(0)->GetWidth() > need && !gui::ScrollsSideways(lines);
+        },
+        10s))
+        << "the line needs " << need << " px; its column is " << lines->GetColumn(0)->GetWidth()
+        << (gui::ScrollsSideways(lines) ? ", scrolling sideways" : "");
+    EXPECT_TRUE(wxDisplay(window).GetClientArea().Contains(window->GetScreenRect())) << "on the screen";
+    window->Hide();
+    JobManager::Get().DeleteJob(title);
 }
 
 // The ribbon's Test and the page's own commands keep the job picked on the Tests page: a

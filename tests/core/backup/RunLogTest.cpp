@@ -162,6 +162,43 @@ TEST_F(RunLogTest, TheStatusBarAndTheBackupListFollowTheRunsEnd)
     }
 }
 
+// A test's record is saved after its run ends, so the job's test list is read again at the
+// cue that the log is saved, under the title the job has then; a backup's or restore's cue
+// leaves the test list alone. Both come from a worker, which touches no window itself.
+TEST_F(RunLogTest, TheTestListFollowsATestsSavedRecord)
+{
+    struct Case {
+        const char* name;
+        RunKind kind;
+        RunCue cue;
+        bool refreshed;
+    };
+    const Case kCases[] = {
+        {"test log saved", RunKind::Test, RunCue::LogSaved, true},
+        {"backup log saved", RunKind::Backup, RunCue::LogSaved, false},
+        {"restore log saved", RunKind::Restore, RunCue::LogSaved, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<::Run> run = m_log.Begin(c.kind, "Photos");
+        RunLogWindows::FollowInMainWindow(run);
+        std::thread([&] { run->Start("Photos: run"); }).join();
+        std::thread([&] { run->End(OperationStatus::Successful, false); }).join();
+        gui.RunPending();
+        mainWindow.rec.Clear();
+        {
+            std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
+            RunTitle::Rename("Photos", "Pictures");
+        }
+        std::thread([&] { run->Cue(c.cue); }).join();
+        EXPECT_TRUE(mainWindow.rec.Calls().empty()) << "the main window was touched off the GUI thread";
+        gui.RunPending();
+        EXPECT_EQ(mainWindow.rec.Calls(), c.refreshed ? Calls{"StartTestListRefresh Pictures"} : Calls{});
+        std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
+        RunTitle::Rename("Pictures", "Photos");
+    }
+}
+
 // A run that never starts (one refused before its work) opens no window and leaves the
 // status bar alone; a run its caller made opens the job's window once it starts when its
 // maker asked for it, and none when it did not: adopting a run opens nothing.

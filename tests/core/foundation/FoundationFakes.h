@@ -346,6 +346,10 @@ public:
     {
         rec.Record("StartBackupListRefresh " + Str(jobTitle));
     }
+    void StartTestListRefresh(const wxString& jobTitle) override
+    {
+        rec.Record("StartTestListRefresh " + Str(jobTitle));
+    }
     void ShowBackupManagerPage() override { rec.Record("ShowBackupManagerPage"); }
     void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) override
     {

@@ -9,6 +9,9 @@ class ColumnSettingsDialog final : public ColumnSettingsDialogBase {
 public:
     ColumnSettingsDialog();
 
+private:
+    void FitListToRows();
+
 protected:
     void OnUpdateUI(wxUpdateUIEvent& event) override;
     void OnShowColumn(wxCommandEvent& event) override;

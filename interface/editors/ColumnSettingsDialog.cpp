@@ -47,24 +47,34 @@ ColumnSettingsDialog::ColumnSettingsDialog()
                                                                    kJobListColumns[item].VisibleByDefault));
     // The list as tall as its rows, once the toolkit has laid them out: every column is in
     // it, and an empty tail under them reads as rows missing.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            CallAfter([this] { FitListToRows(); });
-    });
+    // The rows have their heights once the toolkit has drawn them: tried when idle, until
+    // then, a few times.
+    Bind(wxEVT_IDLE, &ColumnSettingsDialog::OnIdleFit, this);
 }
 
-void ColumnSettingsDialog::FitListToRows()
+void ColumnSettingsDialog::OnIdleFit(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    if (FitListToRows() || ++m_FitTries >= 100)
+        Unbind(wxEVT_IDLE, &ColumnSettingsDialog::OnIdleFit, this);
+}
+
+bool ColumnSettingsDialog::FitListToRows()
 {
     const int bottom = LastRowBottom(m_Columns);
+    if (bottom == 0)
+        return false;
     const int spare = m_Columns->GetClientSize().y - bottom - FromDIP(4);
-    if (bottom == 0 || spare <= 0)
-        return;
+    if (spare <= 0)
+        return true;
     m_Columns->SetMinSize(wxSize(m_Columns->GetMinSize().x, m_Columns->GetSize().y - spare));
     const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
     SetMinSize(need);
     SetSize(wxSize(GetSize().x, need.y));
     Layout();
+    return true;
 }
 
 void ColumnSettingsDialog::OnUpdateUI(wxUpdateUIEvent& event)

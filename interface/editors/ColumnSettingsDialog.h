@@ -10,7 +10,10 @@ public:
     ColumnSettingsDialog();
 
 private:
-    void FitListToRows();
+    void OnIdleFit(wxIdleEvent& event);
+    bool FitListToRows();  // false while the list's rows are not laid out
+
+    int m_FitTries = 0;
 
 protected:
     void OnUpdateUI(wxUpdateUIEvent& event) override;

@@ -363,10 +363,14 @@ void JobDialogBase::BuildActivities()
                   "system startup\" option must also be enabled."));
     // Why the box is greyed, shown by the logic while it is; it names the settings' box in
     // its own words, so the user finds it there.
+    // The box's words without their full stop: inside the quotes it would end the sentence.
+    wxString startupBox = T("Launch Harbell minimized on start up.");
+    if (startupBox.EndsWith("."))
+        startupBox.RemoveLast();
     m_StartupHint = new wxStaticText(e, wxID_ANY,
                                      wxString::Format(T("Available once \"%s\" is ticked in Settings, on the "
                                                         "General page."),
-                                                      T("Launch Harbell minimized on start up.")));
+                                                      startupBox));
     m_StartupHint->SetFont(UiFont(11));
     m_StartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_StartupHint), 0, wxEXPAND, 0);

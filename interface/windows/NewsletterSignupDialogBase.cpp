@@ -62,13 +62,8 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
     rows->Add(fields, 0, wxEXPAND, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    // The privacy note's "?" at the row's start, as the desktop places help; the way out and
-    // the way on at its end, in the desktop's order.
-    m_Privacy = new DialogParts::BorderlessButton(panel, "?", wxBU_EXACTFIT, "Privacy");
-    m_Privacy->SetMinSize(m_Privacy->GetBestSize() + FromDIP(wxSize(12, 6)));
-    m_Privacy->SetToolTip(T("We're committed to protecting your privacy. Click to view our privacy policy."));
-    buttons->Add(m_Privacy, 0, wxALL, border);
     buttons->AddStretchSpacer(1);
+    // A way out beside the way on, before it as the desktop orders them.
     m_Cancel = new DialogParts::BorderlessButton(panel, T("Cancel"), 0, "Cancel", wxID_CANCEL);
     m_Cancel->SetMinSize(m_Cancel->GetBestSize() + FromDIP(wxSize(16, 6)));
     buttons->Add(m_Cancel, 0, wxALL, border);
@@ -76,6 +71,10 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
     m_SignUp->SetMinSize(m_SignUp->GetBestSize() + FromDIP(wxSize(16, 6)));
     m_SignUp->SetDefault();
     buttons->Add(m_SignUp, 0, wxALL, border);
+    m_Privacy = new DialogParts::BorderlessButton(panel, "?", wxBU_EXACTFIT, "Privacy");
+    m_Privacy->SetMinSize(m_Privacy->GetBestSize() + FromDIP(wxSize(12, 6)));
+    m_Privacy->SetToolTip(T("We're committed to protecting your privacy. Click to view our privacy policy."));
+    buttons->Add(m_Privacy, 0, wxALL, border);
     rows->Add(buttons, 0, wxEXPAND, 0);
 
     panel->SetSizer(DialogParts::WithWindowBorder(panel, rows));

@@ -29,15 +29,9 @@ NewsletterSignupDialog::NewsletterSignupDialog(wxWindow* parent)
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SignUp);
     ApplyAccentBackground(m_Privacy);
-    ApplyAccentBackground(m_Cancel);
     Refresh(true);
     DialogParts::GrowToContentWhenShown(this);
     Bind(wxEVT_CLOSE_WINDOW, &NewsletterSignupDialog::OnClose, this);
-    // The close box and Escape end here too; no way out while the form is on its way.
-    m_Cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (!m_SigningUp)
-            EndDialog(wxID_CANCEL);
-    });
     m_Reply->Done = [this](bool subscribed) { FinishSignup(subscribed); };
     AnalyticsManager::Get().SendScreenview("Signup Dialog");
 }
@@ -52,7 +46,6 @@ NewsletterSignupDialog::~NewsletterSignupDialog()
 void NewsletterSignupDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     m_SignUp->Enable(!m_SigningUp && !m_FirstName->IsEmpty() && !m_Email->IsEmpty());
-    m_Cancel->Enable(!m_SigningUp);
 }
 
 void NewsletterSignupDialog::OnSubscribe(wxCommandEvent& event)
@@ -64,7 +57,7 @@ void NewsletterSignupDialog::OnSubscribe(wxCommandEvent& event)
     const wxString firstName = m_FirstName->GetValue();
     m_SigningUp = true;
     wxBeginBusyCursor();
-    for (wxWindow* control : std::initializer_list<wxWindow*>{m_FirstName, m_Email, m_SignUp, m_Privacy, m_Cancel})
+    for (wxWindow* control : std::initializer_list<wxWindow*>{m_FirstName, m_Email, m_SignUp, m_Privacy})
         control->Disable();
     // The request has time limits of its own; the window waits for its answer.
     if (!StartNewsletterSignup(m_Reply, email, firstName))

@@ -63,10 +63,6 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer(1);
-    // A way out beside the way on, before it as the desktop orders them.
-    m_Cancel = new DialogParts::BorderlessButton(panel, T("Cancel"), 0, "Cancel", wxID_CANCEL);
-    m_Cancel->SetMinSize(m_Cancel->GetBestSize() + FromDIP(wxSize(16, 6)));
-    buttons->Add(m_Cancel, 0, wxALL, border);
     m_SignUp = new DialogParts::BorderlessButton(panel, T("Sign up"), 0, "SignUp");
     m_SignUp->SetMinSize(m_SignUp->GetBestSize() + FromDIP(wxSize(16, 6)));
     m_SignUp->SetDefault();

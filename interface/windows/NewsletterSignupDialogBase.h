@@ -24,7 +24,6 @@ protected:
 
     wxTextCtrl* m_FirstName = nullptr;
     wxTextCtrl* m_Email = nullptr;
-    wxButton* m_Cancel = nullptr;  // closes the window, as its close box does
     wxButton* m_SignUp = nullptr;
     wxButton* m_Privacy = nullptr;
 };

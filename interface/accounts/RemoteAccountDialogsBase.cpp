@@ -22,6 +22,7 @@
 #include "core/jobs/Job.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/ListEntryMarks.h"
 #include "interface/art/ServiceMarks.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
@@ -94,10 +95,18 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
                  {ID_DELETE_ALL, wxTRANSLATE_IN_CONTEXT("list entry", "Delete All"), "DeleteCloudServices",
                   wxTRANSLATE("Delete all services")}};
     for (const auto& tool : tools) {
-        // The two delete tools take accounts off the list, in the context that says so.
+        // The two delete tools take accounts off the list, in the context that says so, and
+        // are drawn as every list's tools that take entries off it.
         const bool entry = tool.id == ID_DELETE || tool.id == ID_DELETE_ALL;
+        const wxBitmap picture =
+            entry ? ListEntryMark(tool.id == ID_DELETE ? ListEntryCommand::RemoveOne : ListEntryCommand::RemoveAll,
+                                  FromDIP(32))
+                  : LoadAppFrameBitmap(tool.picture);
+        // The whole list's removal at the far end, apart from the one account's.
+        if (tool.id == ID_DELETE_ALL)
+            m_ToolBar->AddStretchableSpace();
         m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label, wxString(), entry ? DialogParts::kListEntry : ""),
-                           LoadAppFrameBitmap(tool.picture), wxNullBitmap, wxITEM_NORMAL, wxGetTranslation(tool.help));
+                           picture, wxNullBitmap, wxITEM_NORMAL, wxGetTranslation(tool.help));
     }
     m_ToolBar->Realize();
     inner->Add(m_ToolBar, 0, wxALL | wxEXPAND, FromDIP(5));

@@ -76,8 +76,14 @@ void AddJobWizardDialog::UpdateDestination()
     const wxString folder = DestinationText();
     const bool exists = !folder.empty() && wxDirExists(folder);
     DialogParts::AimChooserAtValue(m_pBackupFolderPicker);
-    if (m_DestinationNote->IsShown() != (!folder.empty() && !exists)) {
-        m_DestinationNote->Show(!folder.empty() && !exists);
+    // Under the field, what Finish waits for, or what it will do with a folder still to make.
+    const wxString note = folder.empty() ? DialogParts::T("Type or browse to a folder to enable Finish.")
+                          : exists       ? wxString()
+                                         : DialogParts::T("This folder does not exist yet. It will be made when you "
+                                                          "click Finish.");
+    if (m_DestinationNote->GetLabel() != note || m_DestinationNote->IsShown() == note.empty()) {
+        m_DestinationNote->SetLabel(note);
+        m_DestinationNote->Show(!note.empty());
         m_pDestinationsPage->Layout();
     }
 }

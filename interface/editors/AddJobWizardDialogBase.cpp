@@ -183,7 +183,9 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         later->Wrap(FromDIP(560));  // in lines of its own: a longer translation does not widen the wizard
         column->AddSpacer(FromDIP(10));
         column->Add(later, 0, wxALL | wxEXPAND, border);
-        m_AdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
+        // Right under the page's few rows: at the foot, a wide gap would part it from them.
+        column->AddSpacer(FromDIP(10));
+        m_AdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton", true);
     }
 
     wxWizardPageSimple::Chain(m_pBasicsPage, m_pSourcesPage);

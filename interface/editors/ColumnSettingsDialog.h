@@ -9,6 +9,12 @@ class ColumnSettingsDialog final : public ColumnSettingsDialogBase {
 public:
     ColumnSettingsDialog();
 
+private:
+    void OnIdleFit(wxIdleEvent& event);
+    bool FitListToRows();  // false while the list's rows are not laid out
+
+    int m_FitTries = 0;
+
 protected:
     void OnUpdateUI(wxUpdateUIEvent& event) override;
     void OnShowColumn(wxCommandEvent& event) override;

@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "core/common/Formatting.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "platform/Clock.h"
@@ -55,12 +56,16 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     LimitCalendars();
 }
 
+bool DateRangeSelectorDialog::Limits::Takes(const wxDateTime& day) const
+{
+    const wxDateTime date = StartOfDay(day);
+    return date.IsValid() && (!Lower.IsValid() || !date.IsEarlierThan(StartOfDay(Lower))) &&
+           (!Upper.IsValid() || !date.IsLaterThan(StartOfDay(Upper)));
+}
+
 void DateRangeSelectorDialog::ShowRange(const DateRange& range)
 {
-    // The limits are lifted while the dates are set, so a preset is never refused; they
-    // are put back by the next calendar change.
-    m_StartCalendar->SetDateRange();
-    m_EndCalendar->SetDateRange();
+    // A preset is never refused: the limits follow the dates it sets (LimitCalendars).
     m_StartCalendar->SetDate(range.GetFirstDay());
     m_EndCalendar->SetDate(range.GetLastDay());
     m_StartDateField->SetValue(m_StartCalendar->GetDate());
@@ -71,9 +76,19 @@ void DateRangeSelectorDialog::LimitCalendars()
 {
     // Neither calendar offers a day to come: no backup, test or report lies there.
     const wxDateTime now = Clock::Get().Now();
-    m_StartCalendar->SetDateRange(wxDefaultDateTime, now);
-    m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), now);
+    m_StartLimits = {wxDefaultDateTime, now};
+    m_EndLimits = {StartOfDay(m_StartCalendar->GetDate()), now};
     MarkRange();
+}
+
+bool DateRangeSelectorDialog::KeepWithinLimits(wxGenericCalendarCtrl* calendar, const Limits& limits,
+                                               const wxDateTime& taken)
+{
+    if (limits.Takes(calendar->GetDate()) || !taken.IsValid())
+        return false;
+    calendar->SetDate(taken);
+    MarkRange();  // the month shown may have changed and come back
+    return true;
 }
 
 void DateRangeSelectorDialog::MarkRange()
@@ -81,9 +96,12 @@ void DateRangeSelectorDialog::MarkRange()
     // The days between the start and the end, both calendars alike, in a deep shade of the
     // selection's colour: the chosen span reads as one, its two ends picked out. (The
     // calendar grounds only a day's digits, so a tinted ground would read as patches.)
+    // The days a calendar refuses are drawn as the desktop draws what cannot be chosen.
     const wxDateTime first = StartOfDay(m_StartCalendar->GetDate());
     const wxDateTime last = StartOfDay(m_EndCalendar->GetDate());
+    const wxColour refused = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
+        const Limits& limits = calendar == m_StartCalendar ? m_StartLimits : m_EndLimits;
         const wxColour pick = calendar->GetHighlightColourBg();
         const wxColour within(pick.Red() * 3 / 4, pick.Green() * 3 / 4, pick.Blue() * 3 / 4);
         const wxDateTime shown = calendar->GetDate();
@@ -94,15 +112,19 @@ void DateRangeSelectorDialog::MarkRange()
             // A weekend inside the span takes the span's shade: the calendar paints a
             // holiday's colour over a day's own.
             const bool inside = first.IsValid() && last.IsValid() && date.IsBetween(first, last);
-            attr->SetHoliday(!inside && !date.IsWorkDay());  // the weekend mark that a reset would drop
-            if (inside)
+            const bool taken = limits.Takes(date);
+            attr->SetHoliday(taken && !inside && !date.IsWorkDay());  // the weekend mark that a reset would drop
+            if (!taken)
+                attr->SetTextColour(refused);
+            else if (inside)
                 attr->SetTextColour(within);
             calendar->SetAttr(day, attr);
         }
-        // The generic calendar hatches the days outside its limits and paints the marks
-        // only when it paints, and neither new limits nor marks alone repaint it.
+        // The calendar paints the marks only when it paints, and marks alone do not repaint it.
         calendar->Refresh();
     }
+    m_StartDateText->SetLabel(ShownDate(m_StartDateField->GetValue()));
+    m_EndDateText->SetLabel(ShownDate(m_EndDateField->GetValue()));
 }
 
 void DateRangeSelectorDialog::ApplyPreset(int index)
@@ -116,14 +138,13 @@ void DateRangeSelectorDialog::ApplyPreset(int index)
 
 void DateRangeSelectorDialog::ChangeStart(const wxDateTime& day)
 {
-    if (!day.IsValid())
+    if (!day.IsValid() || !m_StartLimits.Takes(day))
         return;
     m_StartCalendar->SetDate(day);
     m_StartDateField->SetValue(m_StartCalendar->GetDate());
     m_RangeChoice->SetSelection(wxNOT_FOUND);
     // An end before the new start moves to it, so the dialog never shows an empty range.
     if (m_EndCalendar->GetDate().IsEarlierThan(StartOfDay(m_StartCalendar->GetDate()))) {
-        m_EndCalendar->SetDateRange();
         m_EndCalendar->SetDate(m_StartCalendar->GetDate());
         m_EndDateField->SetValue(m_EndCalendar->GetDate());
     }
@@ -132,7 +153,7 @@ void DateRangeSelectorDialog::ChangeStart(const wxDateTime& day)
 
 void DateRangeSelectorDialog::ChangeEnd(const wxDateTime& day)
 {
-    if (!day.IsValid())
+    if (!day.IsValid() || !m_EndLimits.Takes(day))
         return;
     m_EndCalendar->SetDate(day);
     m_EndDateField->SetValue(m_EndCalendar->GetDate());
@@ -147,12 +168,14 @@ void DateRangeSelectorDialog::OnRangeChoice(wxCommandEvent& event)
 
 void DateRangeSelectorDialog::OnStartDateChanged(wxCalendarEvent& event)
 {
-    ChangeStart(m_StartCalendar->GetDate());
+    if (!KeepWithinLimits(m_StartCalendar, m_StartLimits, m_StartDateField->GetValue()))
+        ChangeStart(m_StartCalendar->GetDate());
 }
 
 void DateRangeSelectorDialog::OnEndDateChanged(wxCalendarEvent& event)
 {
-    ChangeEnd(m_EndCalendar->GetDate());
+    if (!KeepWithinLimits(m_EndCalendar, m_EndLimits, m_EndDateField->GetValue()))
+        ChangeEnd(m_EndCalendar->GetDate());
 }
 
 void DateRangeSelectorDialog::OnSave(wxCommandEvent& event)

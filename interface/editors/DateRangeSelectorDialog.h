@@ -36,7 +36,21 @@ protected:
     void OnSave(wxCommandEvent& event) override;
 
 private:
+    // The days a calendar takes: from `Lower` (none: no bound) to `Upper`, both whole days.
+    struct Limits {
+        wxDateTime Lower;
+        wxDateTime Upper;
+        bool Takes(const wxDateTime& day) const;
+    };
+
     void ShowRange(const DateRange& range);
     void LimitCalendars();
     void MarkRange();
+    // The calendar's day back to the one it last took, when it moved to one it refuses.
+    bool KeepWithinLimits(wxGenericCalendarCtrl* calendar, const Limits& limits, const wxDateTime& taken);
+
+    // The calendars' limits are kept here, not in the calendars: a calendar hatches the
+    // days outside its own limits, which reads as an error.
+    Limits m_StartLimits;
+    Limits m_EndLimits;
 };

@@ -61,15 +61,22 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, border);
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    auto column = [&](const wxString& title, wxDatePickerCtrl*& field, wxGenericCalendarCtrl*& calendar) {
+    auto column = [&](const wxString& title, wxDatePickerCtrl*& field, wxStaticText*& shown,
+                      wxGenericCalendarCtrl*& calendar) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         auto* heading = new wxStaticText(this, wxID_ANY, title);
         heading->SetFont(bold);
         sizer->Add(heading, 0, wxALL, border);
+        // The field only holds the calendar's day; a greyed entry with a drop-down button
+        // would read as a control that is off. Its day is shown as text, under the heading.
         field = new DayPicker(this, wxDefaultDateTime, wxDP_DEFAULT | wxDP_SHOWCENTURY);
         field->SetFont(bold);
         field->Disable();
+        field->Hide();
         sizer->Add(field, 0, wxEXPAND | wxALL, border);
+        shown = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "ShownDate");
+        shown->SetFont(UiFont(11));
+        sizer->Add(shown, 0, wxLEFT | wxRIGHT | wxBOTTOM, border);
         calendar = new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
                                              wxCAL_SHOW_HOLIDAYS | CalendarWeekStyle());
         calendar->SetFont(bold);
@@ -78,8 +85,8 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
         // under "Custom Date Range:" and SAVE follows the calendars with the rows' borders only.
         middle->Add(sizer, 1, wxEXPAND);
     };
-    column(_("START DATE"), m_StartDateField, m_StartCalendar);
-    column(_("END DATE"), m_EndDateField, m_EndCalendar);
+    column(_("START DATE"), m_StartDateField, m_StartDateText, m_StartCalendar);
+    column(_("END DATE"), m_EndDateField, m_EndDateText, m_EndCalendar);
     top->Add(middle, 1, wxEXPAND | wxALL, border);
 
     // Cancel before SAVE at the row's end, in the desktop's order; Cancel keeps the range.

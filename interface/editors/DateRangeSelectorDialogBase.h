@@ -7,6 +7,7 @@
 class wxButton;
 class wxChoice;
 class wxDatePickerCtrl;
+class wxStaticText;
 class wxGenericCalendarCtrl;
 
 // "Select Date Range": a period of whole days, by one of five presets or on two
@@ -25,8 +26,10 @@ protected:
 
     wxChoice* m_RangeChoice = nullptr;
     wxDatePickerCtrl* m_StartDateField = nullptr;
+    wxStaticText* m_StartDateText = nullptr;  // the field's day, as the column shows it
     wxGenericCalendarCtrl* m_StartCalendar = nullptr;
     wxDatePickerCtrl* m_EndDateField = nullptr;
+    wxStaticText* m_EndDateText = nullptr;
     wxGenericCalendarCtrl* m_EndCalendar = nullptr;
     wxButton* m_SaveButton = nullptr;
     wxButton* m_CancelButton = nullptr;

@@ -363,10 +363,14 @@ void JobDialogBase::BuildActivities()
                   "system startup\" option must also be enabled."));
     // Why the box is greyed, shown by the logic while it is; it names the settings' box in
     // its own words, so the user finds it there.
+    // The box's words without their full stop: inside the quotes it would end the sentence.
+    wxString startupBox = T("Launch Harbell minimized on start up.");
+    if (startupBox.EndsWith("."))
+        startupBox.RemoveLast();
     m_StartupHint = new wxStaticText(e, wxID_ANY,
                                      wxString::Format(T("Available once \"%s\" is ticked in Settings, on the "
                                                         "General page."),
-                                                      T("Launch Harbell minimized on start up.")));
+                                                      startupBox));
     m_StartupHint->SetFont(UiFont(11));
     m_StartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_StartupHint), 0, wxEXPAND, 0);
@@ -413,7 +417,9 @@ void JobDialogBase::BuildActions()
     m_staticLineActions = new wxStaticLine(w);
     content->Add(m_staticLineActions, 0, wxEXPAND | wxALL, 5);
 
-    auto* boxes = new wxBoxSizer(wxHORIZONTAL);
+    // One box above the other, each list the page's width: a job has few actions, and side by
+    // side the two lists stood the page's whole height for them.
+    auto* boxes = new wxBoxSizer(wxVERTICAL);
     auto box = [&](const char* heading, const char* help, wxStaticText** headingText, wxStaticText** helpText,
                    wxListBox** list, wxButton** add, wxButton** edit, wxButton** remove) {
         auto* sizer = PlainBoxSizer(w);
@@ -425,7 +431,7 @@ void JobDialogBase::BuildActions()
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
         (*list)->SetFont(UiFont(11));
-        (*list)->SetMinSize(wxSize(-1, w->FromDIP(120)));
+        (*list)->SetMinSize(wxSize(-1, (*list)->GetCharHeight() * 4));
         row->Add(*list, 1, wxALL | wxEXPAND, 5);
         // Drawn as the schedules' and the exclusions' tools: one style for a list's commands.
         auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -525,6 +531,9 @@ void JobDialogBase::BuildFilters()
     m_staticLineFilterRules = new wxStaticLine(w);
     m_staticLineFilterRules->Hide();
 
+    // The two extension filters side by side too: stacked, they would leave the excluded
+    // lists a single row on a laptop's screen.
+    auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
     auto filterBox = [&](const char* heading, const char* label, wxStaticText** headingText,
                          wxStaticText** labelText, wxTextCtrl** text) {
         auto* sizer = PlainBoxSizer(w);
@@ -540,12 +549,13 @@ void JobDialogBase::BuildFilters()
         // No hint: the rule above the fields says it once for both.
         row->Add(*text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         sizer->Add(row, 0, wxEXPAND, 5);
-        content->Add(sizer, 0, wxALL | wxEXPAND, 5);
+        filterRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
     filterBox(wxTRANSLATE("Include file filters"), wxTRANSLATE("Include only files with extension:"),
               &m_staticTextIncludeFilters, &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
     filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
               &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
+    content->Add(filterRow, 0, wxEXPAND);
     // One label width for both: the two fields start at one place. Measured in the labels'
     // own font, which the toolkit's best size does not know yet.
     int filterLabelWidth = 0;

@@ -400,15 +400,14 @@ void SchedulesDialogBase::BuildWhen()
            TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10));
 
     // Daily and weekly share their layout: the day or week step under the start, then how
-    // often it runs on such a day; the repeat step within the day stands under its box.
-    // The repeat step's row starts where the Repeat box's text does.
-    const int boxIndent = wxRendererNative::Get().GetCheckBoxSize(w).x + kGap;
+    // often it runs on such a day, then the repeat step within the day. Every row keeps to
+    // the one label column; the weekdays run from it, a row of their own.
     auto repeating = [&](wxStaticText*& label, const char* title, wxCheckBox*& once, wxCheckBox*& repeat,
                          wxDatePickerCtrl*& date, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
                          wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
                          wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
                          wxStaticText*& unit, const wxString& unitText, wxFlexGridSizer*& grid, wxSizer*& stepRow,
-                         const std::function<void(wxFlexGridSizer*)>& afterCount) {
+                         const std::function<void(wxSizer*)>& afterCount) {
         wxBoxSizer* rows = section(label, title);
         grid = form(rows);
         date = DatePicker(w);
@@ -422,27 +421,29 @@ void SchedulesDialogBase::BuildWhen()
         counted->Add(unit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
         fields(grid, Bold(w, "Repeat every:"), counted);
         if (afterCount)
-            afterCount(grid);
+            afterCount(rows);
 
+        // The second part of the form: its label column as wide as the first's.
+        auto* daily = new wxFlexGridSizer(2, kGap, 2 * kGap);
+        rows->Add(daily, 0, wxLEFT | wxRIGHT | wxBOTTOM, kGap);
         once = Check(w, wxTRANSLATE("Run once"));
         repeat = Check(w, wxTRANSLATE("Repeat"));
         auto* frequency = new wxBoxSizer(wxVERTICAL);
         frequency->Add(once, 0, wxBOTTOM, kGap);
         frequency->Add(repeat, 0, 0, 0);
-        auto* step = new wxBoxSizer(wxHORIZONTAL);
-        step->Add(BoldText(w, TC("repeat within the day", "Repeat every:")), 0, wxALIGN_CENTER_VERTICAL, 0);
-        step->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
-                  wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
-        auto* indented = new wxBoxSizer(wxHORIZONTAL);
-        indented->AddSpacer(boxIndent);
-        indented->Add(step, 0, wxTOP, kGap);
-        frequency->Add(indented, 0, 0, 0);
-        stepRow = step;
-        // How often it runs on such a day: a field of the form, its boxes in the field column.
         auto* frequencyLabel = Bold(w, "On each day it runs:");
         fieldLabels.push_back(frequencyLabel);
-        grid->Add(frequencyLabel, 0, wxALIGN_TOP | wxTOP, 2);
-        grid->Add(frequency, 0, 0, 0);
+        daily->Add(frequencyLabel, 0, wxALIGN_TOP | wxTOP, 2);
+        daily->Add(frequency, 0, 0, 0);
+        // The repeat step within the day: a field of the form as well, greyed with its label
+        // while Repeat is off (SchedulesDialog::EnableRow).
+        auto* step = new wxBoxSizer(wxHORIZONTAL);
+        fieldLabels.push_back(BoldText(w, TC("repeat within the day", "Repeat every:")));
+        step->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
+        step->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
+                  wxLEFT | wxALIGN_CENTER_VERTICAL, 2 * kGap);
+        rows->Add(step, 0, wxLEFT | wxRIGHT | wxBOTTOM, kGap);
+        stepRow = step;
         return rows;
     };
     wxFlexGridSizer* dailyGrid = nullptr;
@@ -452,8 +453,8 @@ void SchedulesDialogBase::BuildWhen()
                                 m_pDailyMinuteSpin, m_pDailyIntervalHourText, m_pDailyIntervalHourSpin,
                                 m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
                                 m_pDailyDaysUnit, wxPLURAL("days", "days", 1), dailyGrid, m_pDailyStep, nullptr);
-    // The weekdays right under "weeks on:", in the field column.
-    const auto weekdays = [&](wxFlexGridSizer* grid) {
+    // The weekdays right under "weeks on:", from the label column.
+    const auto weekdays = [&](wxSizer* rows) {
         auto* days = new wxBoxSizer(wxHORIZONTAL);
         wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
                                    &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
@@ -463,8 +464,7 @@ void SchedulesDialogBase::BuildWhen()
             *dayBoxes[day] = Check(w, dayNames[day]);
             days->Add(*dayBoxes[day], 0, day ? wxLEFT : 0, 2 * kGap);
         }
-        grid->AddSpacer(0);
-        grid->Add(days, 0, wxALIGN_CENTER_VERTICAL, 0);
+        rows->Add(days, 0, wxLEFT | wxRIGHT | wxBOTTOM, kGap);
     };
     m_pWeeklySection = repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck,
                                  m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
@@ -527,9 +527,12 @@ void SchedulesDialogBase::BuildWhen()
     m_WhenNote->SetFont(UiFont(11));
     m_WhenNote->SetName("WhenNote");
     noteRow->Add(m_WhenNote, 0, wxALIGN_CENTER_VERTICAL, 0);
-    m_WhenNoteRow = noteRow;
-    content->Add(noteRow, 0, wxALL, kGap);
-    content->Show(noteRow, false, true);
+    // Clear of the button row: the note is the page's last word, not a caption of the buttons.
+    auto* noteHolder = new wxBoxSizer(wxVERTICAL);
+    noteHolder->Add(noteRow, 0, wxBOTTOM, 3 * kGap);
+    m_WhenNoteRow = noteHolder;
+    content->Add(noteHolder, 0, wxALL, kGap);
+    content->Show(noteHolder, false, true);
 
     m_pWhenScroll->SetSizer(content);
     page->Add(m_pWhenScroll, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, kGap);

@@ -11,6 +11,7 @@
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "core/jobs/Schedule.h"
@@ -159,6 +160,16 @@ TEST(DateFieldsTest, DateFieldsShowTheDayFirstInEveryLanguage)
                 EXPECT_EQ(FieldOf(pickers[i])->GetValue(), c.fields[i].first) << "field " << i;
                 EXPECT_TRUE(pickers[i]->GetValue().IsSameDate(c.fields[i].second)) << "field " << i;
             }
+            // A field the window shows as text reads as the field does, and is on screen.
+            std::vector<wxString> shown;
+            for (wxWindow* child : window->GetChildren())
+                if (child->GetName() == "ShownDate" && child->IsShownOnScreen())
+                    shown.push_back(child->GetLabel());
+            if (std::string(c.name) == "date range") {
+                ASSERT_EQ(shown.size(), pickers.size());
+                for (size_t i = 0; i < pickers.size(); ++i)
+                    EXPECT_EQ(shown[i], FieldOf(pickers[i])->GetValue()) << "field " << i;
+            }
             window->Destroy();
             gui::Settle();
         }
@@ -305,10 +316,11 @@ TEST(DateFieldsTest, CancelKeepsTheRangeAndSaveTakesThePickedOne)
     }
 }
 
-// Each calendar hatches exactly the days it refuses, also after its limits moved while
-// it kept its month: the end calendar takes every day from the start on, whether the start
-// was picked on its calendar or came with a preset.
-TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
+// Each calendar greys exactly the days it refuses, in the desktop's colour for what cannot be
+// chosen, and hatches none (hatching reads as an error); also after its limits moved while it
+// kept its month: the end calendar takes every day from the start on, whether the start was
+// picked on its calendar or came with a preset.
+TEST(DateFieldsTest, CalendarsGreyOnlyTheDaysTheyRefuse)
 {
     const wxDateTime today = wxDateTime::Today();
     wxDateTime lastMonth = today;
@@ -320,18 +332,25 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
         gui::Settle();
         gui::PumpFor(std::chrono::milliseconds(300));
     };
+    const auto greyed = [](wxGenericCalendarCtrl* calendar, const wxDateTime& day) {
+        const wxCalendarDateAttr* attr = calendar->GetAttr(day.GetDay());
+        EXPECT_FALSE(HatchedOnScreen(calendar, day)) << day.FormatISODate();
+        return attr && attr->HasTextColour() &&
+               attr->GetTextColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    };
     {
         SCOPED_TRACE("start picked");
         auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(lastMonth, 20), dayOf(lastMonth, 20));
         chooser->Show();
         show(chooser);
-        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
-        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 25)));
+        EXPECT_TRUE(greyed(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_FALSE(greyed(chooser->GetEndCalendar(), dayOf(lastMonth, 25)));
+        EXPECT_FALSE(greyed(chooser->GetStartCalendar(), dayOf(lastMonth, 10)));
         chooser->ChangeStart(dayOf(lastMonth, 5));
         show(chooser);
         EXPECT_TRUE(chooser->GetEndCalendar()->GetDate().IsSameDate(dayOf(lastMonth, 20)));
-        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
-        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 3)));
+        EXPECT_FALSE(greyed(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_TRUE(greyed(chooser->GetEndCalendar(), dayOf(lastMonth, 3)));
         chooser->Destroy();
         gui::Settle();
     }
@@ -341,11 +360,23 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
         chooser->Show();
         show(chooser);
         const wxDateTime first = dayOf(today, 1);
-        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), first)) << "on Today the end takes today on";
+        EXPECT_TRUE(greyed(chooser->GetEndCalendar(), first)) << "on Today the end takes today on";
         chooser->ApplyPreset(2);
         show(chooser);
         EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(today - wxDateSpan::Days(30)));
-        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), first));
+        EXPECT_FALSE(greyed(chooser->GetEndCalendar(), first));
+        chooser->Destroy();
+        gui::Settle();
+    }
+    if (today.GetDay() < wxDateTime::GetNumberOfDays(today.GetMonth(), today.GetYear())) {
+        SCOPED_TRACE("days to come");
+        auto* chooser = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(), wxDateTime());
+        chooser->Show();
+        show(chooser);
+        for (wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()}) {
+            EXPECT_FALSE(greyed(calendar, today));
+            EXPECT_TRUE(greyed(calendar, today + wxDateSpan::Day()));
+        }
         chooser->Destroy();
         gui::Settle();
     }
@@ -361,9 +392,11 @@ TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
     month -= wxDateSpan::Month();
     const auto dayOf = [](wxDateTime in, int day) { return in.SetDay(static_cast<wxDateTime::wxDateTime_t>(day)); };
     auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(month, 5), dayOf(month, 20));
+    // In the span's shade: coloured, and not in the grey of a day the calendar refuses.
     const auto marked = [](const wxGenericCalendarCtrl* calendar, int day) {
         const wxCalendarDateAttr* attr = calendar->GetAttr(static_cast<size_t>(day));
-        return attr && attr->HasTextColour();
+        return attr && attr->HasTextColour() &&
+               attr->GetTextColour() != wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     };
     const struct {
         int end;
@@ -414,11 +447,36 @@ TEST(DateFieldsTest, RangeFieldsShowTheCalendarsDaysAndNoCalendarOffersADayToCom
     EXPECT_FALSE(chooser->GetEndDateField()->IsEnabled());
     EXPECT_TRUE(chooser->GetStartDateField()->GetValue().IsSameDate(dayOf(lastMonth, 10)));
     EXPECT_TRUE(chooser->GetEndDateField()->GetValue().IsSameDate(dayOf(lastMonth, 20)));
-    for (wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()}) {
-        wxDateTime lower, upper;
-        calendar->GetDateRange(&lower, &upper);
-        EXPECT_TRUE(upper.IsValid() && upper.IsSameDate(today)) << "a calendar offers no day to come";
+    // A day to come is refused, picked on a calendar or set from outside; so is an end
+    // before the start. Each calendar and its field keep the day they had.
+    const wxDateTime tomorrow = today + wxDateSpan::Day();
+    const struct {
+        const char* name;
+        bool start;
+        wxDateTime day;
+    } refusals[] = {
+        {"start tomorrow", true, tomorrow},
+        {"end tomorrow", false, tomorrow},
+        {"end before the start", false, dayOf(lastMonth, 9)},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        wxGenericCalendarCtrl* calendar = refusal.start ? chooser->GetStartCalendar() : chooser->GetEndCalendar();
+        wxDatePickerCtrl* field = refusal.start ? chooser->GetStartDateField() : chooser->GetEndDateField();
+        const wxDateTime before = calendar->GetDate();
+        calendar->SetDate(refusal.day);
+        wxCalendarEvent picked(calendar, calendar->GetDate(), wxEVT_CALENDAR_SEL_CHANGED);
+        calendar->ProcessWindowEvent(picked);
+        EXPECT_TRUE(calendar->GetDate().IsSameDate(before)) << calendar->GetDate().FormatISODate();
+        EXPECT_TRUE(field->GetValue().IsSameDate(before));
+        if (refusal.start)
+            chooser->ChangeStart(refusal.day);
+        else
+            chooser->ChangeEnd(refusal.day);
+        EXPECT_TRUE(calendar->GetDate().IsSameDate(before)) << calendar->GetDate().FormatISODate();
     }
+    EXPECT_TRUE(chooser->GetStartDateField()->GetValue().IsSameDate(dayOf(lastMonth, 10)));
+    EXPECT_TRUE(chooser->GetEndDateField()->GetValue().IsSameDate(dayOf(lastMonth, 20)));
     chooser->Destroy();
     gui::Settle();
 }

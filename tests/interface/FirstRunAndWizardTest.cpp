@@ -586,27 +586,36 @@ TEST_F(FirstRunAndWizardTest, AMissingDestinationIsAnnouncedAndMadeOnFinish)
         auto* note = Find<wxWindow>(wizard, "DestinationNote");
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(ChooserFolder(picker), home);
-        EXPECT_FALSE(note->IsShown());
 
+        // The note says what Finish waits for, then what it will do with the folder typed.
         struct Case {
             const char* name;
             fs::path typed;
-            bool noted;
+            const char* note;  // none: no note shown
             std::string chooser;
         };
         const Case kCases[] = {
-            {"an existing folder", existing, false, existing.string()},
-            {"a missing folder", missing, true, home},
+            {"no folder yet", {}, "Type or browse to a folder to enable Finish.", home},
+            {"an existing folder", existing, nullptr, existing.string()},
+            {"a missing folder", missing, "This folder does not exist yet. It will be made when you click Finish.",
+             home},
+            {"the field emptied again", {}, "Type or browse to a folder to enable Finish.", home},
         };
         for (const Case& c : kCases) {
             SCOPED_TRACE(c.name);
             picker->GetTextCtrl()->Clear();
-            TypeAtEnd(picker->GetTextCtrl(), c.typed.string().c_str());
+            if (!c.typed.empty())
+                TypeAtEnd(picker->GetTextCtrl(), c.typed.string().c_str());
             gui::Settle();
             EXPECT_EQ(picker->GetTextCtrl()->GetValue().utf8_string(), c.typed.string());
-            EXPECT_EQ(note->IsShownOnScreen(), c.noted);
+            EXPECT_EQ(note->IsShownOnScreen(), c.note != nullptr);
+            if (c.note)
+                EXPECT_EQ(note->GetLabel().utf8_string(), c.note);
             EXPECT_EQ(ChooserFolder(picker), c.chooser);
         }
+        picker->GetTextCtrl()->Clear();
+        TypeAtEnd(picker->GetTextCtrl(), missing.string().c_str());
+        gui::Settle();
         ClickId(wizard, wxID_FORWARD);  // Finish
         EXPECT_FALSE(wizard->IsModal());
     });

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -177,8 +178,8 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
     });
 }
 
-// Rows of one page line up: the two extension fields of the Filters page start at one place,
-// and the service tiles share the Locations page's width, the first starting and the last
+// Rows of one page line up: the two extension fields of the Filters page, in two boxes side
+// by side, start at one place in their boxes and end at their boxes' ends, and the service tiles share the Locations page's width, the first starting and the last
 // ending where the destination field does.
 TEST_F(JobDialogTest, RowsOfOnePageLineUp)
 {
@@ -186,8 +187,13 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
         for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
             Click(dialog, next);
         gui::Settle();
-        EXPECT_EQ(Find<wxWindow>(dialog, "textCtrlIncludedFileFilter")->GetScreenPosition().x,
-                  Find<wxWindow>(dialog, "textCtrlExcludedFileFilter")->GetScreenPosition().x);
+        const auto inBox = [&](const char* name) {
+            const wxWindow* field = Find<wxWindow>(dialog, name);
+            const wxRect box = field->GetParent()->GetScreenRect();
+            const wxRect at = field->GetScreenRect();
+            return std::pair{at.x - box.x, box.GetRight() - at.GetRight()};
+        };
+        EXPECT_EQ(inBox("textCtrlIncludedFileFilter"), inBox("textCtrlExcludedFileFilter"));
         for (const char* name : {"textCtrlIncludedFileFilter", "textCtrlExcludedFileFilter"}) {
             // Its label, made just before it, is shown whole.
             auto* label = dynamic_cast<wxStaticText*>(Find<wxWindow>(dialog, name)->GetPrevSibling());

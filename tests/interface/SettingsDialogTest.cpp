@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -387,6 +388,34 @@ TEST(ColumnSettingsTest, OkStoresTheChecksAndTheJobListFollows)
     ConfigManager::Get().SetSetting(SettingKey::StatusColumnVisible, true);
     ConfigManager::Get().SetSetting(SettingKey::NextActivityColumnVisible, false);
     gui::Frame()->ApplyColumnVisibility();
+}
+
+// The column list shows every row whole and ends under its last one: an empty tail reads
+// as columns missing.
+TEST(ColumnSettingsTest, TheListIsAsTallAsItsRows)
+{
+    auto* dialog = new ColumnSettingsDialog();
+    dialog->Show();
+    gui::Settle();
+    gui::PumpFor(std::chrono::milliseconds(400));
+    auto* list = Find<wxCheckListBox>(dialog, "Columns");
+    ASSERT_NE(list, nullptr);
+    const int height = list->GetClientSize().y;
+    const int last = static_cast<int>(list->GetCount()) - 1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const int row = list->HitTest(wxPoint(list->FromDIP(8), y));
+        if (row == last && top < 0)
+            top = y;
+        if (row == last)
+            bottom = y;
+    }
+    ASSERT_GE(top, 0) << "the last row is on screen";
+    EXPECT_LT(bottom, height - 1) << "the last row is whole";
+    EXPECT_LE(height - 1 - bottom, (bottom - top + 1) / 2) << "no empty tail under the rows";
+    dialog->Destroy();
+    gui::Settle();
 }
 
 }  // namespace

@@ -689,15 +689,20 @@ TEST(WindowLayoutTest, JobEditorPagesStartTheirHeadingsAtOnePlace)
             first = x;
         EXPECT_EQ(x, first);
     }
-    // The action lists share the page's height: no empty band under them.
+    // The action lists, one above the other, share the page's height: no empty band under
+    // either, the first ends where the second's frame starts, the second at the page's end.
     editor->SelectPage(EditorPage::Actions);
     gui::Settle();
-    for (const char* name : {"listBoxPreActions", "listBoxPostActions"}) {
-        wxWindow* list = wxWindow::FindWindowByName(name, editor);
-        ASSERT_NE(list, nullptr) << name;
-        const wxWindow* page = list->GetParent()->GetParent();  // the list's frame, then the page
-        const int below = page->GetScreenRect().GetBottom() - list->GetScreenRect().GetBottom();
-        EXPECT_LT(below, page->FromDIP(40)) << name << " ends " << below << " px above the page's end";
+    {
+        wxWindow* pre = wxWindow::FindWindowByName("listBoxPreActions", editor);
+        wxWindow* post = wxWindow::FindWindowByName("listBoxPostActions", editor);
+        ASSERT_TRUE(pre && post);
+        const wxWindow* page = post->GetParent()->GetParent();  // the list's frame, then the page
+        const int below = page->GetScreenRect().GetBottom() - post->GetScreenRect().GetBottom();
+        EXPECT_LT(below, page->FromDIP(40)) << "the second list ends " << below << " px above the page's end";
+        const int between = post->GetParent()->GetScreenRect().y - pre->GetScreenRect().GetBottom();
+        EXPECT_LT(between, page->FromDIP(40)) << "the first list ends " << between << " px above the second's frame";
+        EXPECT_GT(pre->GetSize().y, 3 * pre->GetCharHeight()) << "each list keeps rows to show";
     }
     editor->SelectPage(EditorPage::Activities);
     auto* events = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor));
@@ -741,10 +746,11 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
     gui::Settle();
 }
 
-// A repeating kind reads as one form: the weekdays stand in the field column right under
+// A repeating kind reads as one form: the weekdays run from the label column right under
 // "weeks on:", Run once and Repeat are a field of the form too, the repeat step within the
-// day sits under its Repeat box, greyed with its labels while Repeat is off, and Save stays
-// offered while a note under the page's rows, not in the button row, says what is missing.
+// day is a row of the form under its Repeat box, label in the label column and fields in the
+// field column, greyed with its label while Repeat is off, and Save stays offered while a
+// note under the page's rows, not in the button row, says what is missing.
 TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
 {
     auto* schedules = new SchedulesDialog(gui::Frame());
@@ -773,9 +779,23 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     EXPECT_EQ(wxSplit(note->GetLabel(), '\n').size(), 2u) << note->GetLabel();
     EXPECT_TRUE(note->GetLabel().Contains("day(s)")) << "no weekday ticked";
 
-    const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
+    // The shown label on a field's row, left of it.
+    const auto labelOf = [](wxWindow* field) -> wxWindow* {
+        const wxRect at = field->GetScreenRect();
+        for (wxWindow* window : field->GetParent()->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(window);
+                label && label->IsShownOnScreen() && label->GetScreenRect().y < at.GetBottom() &&
+                label->GetScreenRect().GetBottom() > at.y && label->GetScreenRect().GetRight() < at.x)
+                return label;
+        return nullptr;
+    };
+    wxWindow* countField = find("WeeklyRepeatWeeksText");
+    const wxRect count = countField->GetScreenRect();
+    wxWindow* countLabel = labelOf(countField);
+    ASSERT_NE(countLabel, nullptr);
+    const int labelColumn = countLabel->GetScreenRect().x;
     const wxRect monday = find("MondayCheck")->GetScreenRect();
-    EXPECT_EQ(monday.x, count.x) << "the weekdays start in the field column";
+    EXPECT_EQ(monday.x, labelColumn) << "the weekdays start in the label column";
     EXPECT_GE(monday.y, count.GetBottom());
     EXPECT_LT(monday.y - count.GetBottom(), 3 * schedules->GetCharHeight()) << "the weekdays stay under their count";
 
@@ -786,16 +806,12 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     EXPECT_LT(note->GetScreenRect().GetBottom(), save->GetScreenRect().y) << "above the button row";
     wxWindow* stepField = find("WeeklyIntervalHourText");
     EXPECT_GT(stepField->GetScreenRect().y, repeat.GetBottom()) << "the step stands under its box";
-    // The step's label, on the step's row left of its fields: right of the box's mark, greyed with them.
-    wxWindow* stepLabel = nullptr;
-    for (wxWindow* window : stepField->GetParent()->GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(window);
-            label && label->IsShownOnScreen() && label->GetScreenRect().y < stepField->GetScreenRect().GetBottom() &&
-            label->GetScreenRect().GetBottom() > stepField->GetScreenRect().y &&
-            label->GetScreenRect().x < stepField->GetScreenRect().x)
-            stepLabel = label;
+    // The step's label, on the step's row left of its fields, in the label column; its
+    // fields in the field column; greyed with them.
+    wxWindow* stepLabel = labelOf(stepField);
     ASSERT_NE(stepLabel, nullptr);
-    EXPECT_GT(stepLabel->GetScreenRect().x, repeat.x) << "indented under the Repeat box";
+    EXPECT_EQ(stepLabel->GetScreenRect().x, labelColumn) << "the step's label in the label column";
+    EXPECT_EQ(stepField->GetScreenRect().x, count.x) << "the step's fields in the field column";
     EXPECT_FALSE(stepField->IsEnabled());
     EXPECT_FALSE(stepLabel->IsEnabled()) << "greyed with its fields";
 
@@ -2226,6 +2242,10 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
         {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }, "Close"},
     };
     const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    // The pointer off every window: a button under it is shaded as the pointer's, whatever
+    // its face at rest.
+    wxUIActionSimulator().MouseMove(0, 0);
+    gui::Settle();
     const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {
         // A page book settles which page shows over a few rounds of the event loop.
         gui::PumpUntil(

@@ -795,7 +795,9 @@ void ZipWriter::Compress(Block& block)
             return;
         }
 
-        if (block.first && block.last) {
+        // Below a few KiB, clearing libdeflate's larger match tables costs more than it saves.
+        constexpr std::size_t kWholeDeflateMin = 4096;
+        if (block.first && block.last && block.inSize >= kWholeDeflateMin) {
             // Whole entry: what does not come out smaller than its input is stored.
             std::size_t produced = 0;
             if (!LooksIncompressible(block.input.data(), block.inSize)) {

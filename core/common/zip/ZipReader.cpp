@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -187,6 +188,7 @@ struct ZipReader::Scratch {
     ChunkBuffer out;
     z_stream inflater{};
     bool inflaterReady = false;
+    libdeflate_decompressor* decompressor = nullptr;  // for entries that fit the chunks whole
     // The folder the last file was written to, kept open: entries of one folder follow
     // each other, and each would otherwise walk down to it again.
     int folderFd = -1;
@@ -209,6 +211,8 @@ struct ZipReader::Scratch {
     {
         if (inflaterReady)
             inflateEnd(&inflater);
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
         if (folderFd >= 0)
             ::close(folderFd);
     }
@@ -249,6 +253,12 @@ struct ZipReader::Scratch {
             return nullptr;
         }
         return &inflater;
+    }
+    libdeflate_decompressor* Decompressor()
+    {
+        if (!decompressor)
+            decompressor = libdeflate_alloc_decompressor();
+        return decompressor;
     }
 };
 
@@ -1191,6 +1201,28 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
             offset += n;
             remaining -= n;
         }
+    } else if (entry.compressedSize <= scratch.in.size() && entry.size <= scratch.out.size()) {
+        // The whole entry fits the chunks: one call unpacks it, its sizes checked exactly.
+        libdeflate_decompressor* decompressor = scratch.Decompressor();
+        if (!decompressor)
+            return fail(ZipErrorCode::Internal, "cannot start inflate");
+        const std::size_t packed = static_cast<std::size_t>(entry.compressedSize);
+        const unsigned char* data = Window(scratch, offset, packed);
+        if (!data)
+            return fail(ZipErrorCode::Truncated, "cannot read the entry's data");
+        std::size_t used = 0;
+        std::size_t made = 0;
+        const libdeflate_result rc = libdeflate_deflate_decompress_ex(
+            decompressor, data, packed, scratch.out.data(), static_cast<std::size_t>(entry.size), &used, &made);
+        // The declared size bounds what is written, whatever the data claims.
+        if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+            return fail(ZipErrorCode::DataError, "more data than the entry's size");
+        if (rc != LIBDEFLATE_SUCCESS)
+            return fail(ZipErrorCode::DataError, "inflate: invalid or truncated compressed data");
+        if (used != packed)
+            return fail(ZipErrorCode::DataError, "compressed data continues past the end of its stream");
+        if (made > 0 && !deliver(scratch.out.data(), made))
+            return sinkStatus;
     } else {
         z_stream* stream = scratch.Inflater();
         if (!stream)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -171,6 +172,48 @@ private:
 };
 
 thread_local DeflateCache t_deflate;
+
+// One whole-buffer compressor per level per thread, for entries that are a single block:
+// they need neither a dictionary nor a flush point, and it packs them faster than zlib
+// at the same level, into the same deflate format.
+class WholeDeflateCache {
+public:
+    ~WholeDeflateCache()
+    {
+        for (libdeflate_compressor* compressor : m_compressors)
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+    }
+    libdeflate_compressor* Get(int level)
+    {
+        libdeflate_compressor*& compressor = m_compressors[level];
+        if (!compressor && !(compressor = libdeflate_alloc_compressor(level)))
+            throw std::bad_alloc();
+        return compressor;
+    }
+
+private:
+    libdeflate_compressor* m_compressors[10]{};
+};
+
+thread_local WholeDeflateCache t_wholeDeflate;
+
+// Random-looking data is the slowest input deflate has, and it ends up stored anyway.
+// When fast samples of an entry's start, middle and end all stay within 2% of their
+// size, the entry is taken as incompressible without deflating it whole.
+bool LooksIncompressible(const unsigned char* data, std::size_t size)
+{
+    constexpr std::size_t kSample = 16 * 1024;
+    if (size < 4 * kSample)
+        return false;
+    thread_local std::unique_ptr<unsigned char[]> out(new unsigned char[kSample]);
+    libdeflate_compressor* fast = t_wholeDeflate.Get(1);
+    for (const std::size_t start : {std::size_t{0}, size / 2 - kSample / 2, size - kSample}) {
+        if (libdeflate_deflate_compress(fast, data + start, kSample, out.get(), kSample - kSample / 50) != 0)
+            return false;
+    }
+    return true;
+}
 
 uint16_t DeflateLevelFlags(int level)
 {
@@ -749,6 +792,28 @@ void ZipWriter::Compress(Block& block)
         if (block.level == 0 || (block.first && block.last && block.inSize == 0)) {
             block.stored = true;
             block.output.swap(block.input);
+            return;
+        }
+
+        // Below a few KiB, clearing libdeflate's larger match tables costs more than it saves.
+        constexpr std::size_t kWholeDeflateMin = 4096;
+        if (block.first && block.last && block.inSize >= kWholeDeflateMin) {
+            // Whole entry: what does not come out smaller than its input is stored.
+            std::size_t produced = 0;
+            if (!LooksIncompressible(block.input.data(), block.inSize)) {
+                block.output.resize(block.inSize - 1);
+                produced = libdeflate_deflate_compress(t_wholeDeflate.Get(block.level), block.input.data(),
+                                                       block.inSize, block.output.data(), block.output.size());
+            }
+            if (produced == 0) {
+                block.stored = true;
+                block.output.swap(block.input);
+            } else {
+                block.output.resize(produced);
+                if (produced < block.output.capacity() / 2)
+                    Bytes(block.output.begin(), block.output.end()).swap(block.output);
+            }
+            block.input = {};
             return;
         }
 

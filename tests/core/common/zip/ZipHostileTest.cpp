@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -402,6 +403,63 @@ TEST_F(ZipHostileTest, DamagedArchivesFailWithTheirOwnCodes)
     const ZipExtractResult result = reader.ExtractAll(FromFsPath(Target()));
     EXPECT_EQ(result.status.code, tested.code);
     ExpectTree(Target(), {{"a.txt", alpha}, {"b.txt", bravo}});
+}
+
+// A deflated entry whose directory record lies about its sizes fails, whether it is
+// unpacked whole in memory or streamed, and never delivers more than its declared size.
+TEST_F(ZipHostileTest, DeflatedEntriesWithWrongSizesFail)
+{
+    std::string small;
+    for (int i = 0; i < 5000; ++i)
+        small += "line " + std::to_string(i) + " of alpha\n";
+    std::string large;  // beyond one read: streamed
+    for (int i = 0; large.size() < (3u << 20); ++i)
+        large += "row " + std::to_string(i * 7919 % 1000003) + " of alpha " + RandomBytes(8, i).substr(0, 3) + "\n";
+    for (const std::string* content : {&small, &large}) {
+        SCOPED_TRACE(content == &small ? "small entry" : "large entry");
+        const fs::path good = Build({{"a.txt", *content}, {"b.txt", "bravo", "stored"}});
+        const Layout layout = LayoutOf(good);
+        const std::string original = ReadFile(good);
+        const std::size_t record = static_cast<std::size_t>(layout.at.at("cd_a"));
+        struct Lie {
+            const char* title;
+            std::size_t field;  // in the central record
+            int64_t change;
+            std::vector<ZipErrorCode> codes;
+        };
+        const Lie kLies[] = {
+            {"size one short", 24, -1, {ZipErrorCode::DataError}},
+            {"size one long", 24, +1, {ZipErrorCode::DataError}},
+            {"size halved", 24, -static_cast<int64_t>(content->size() / 2), {ZipErrorCode::DataError}},
+            {"packed size one long", 20, +1, {ZipErrorCode::DataError}},
+            // Cut data either breaks the stream or yields other bytes.
+            {"packed size one short", 20, -1, {ZipErrorCode::DataError, ZipErrorCode::CrcMismatch}},
+            {"packed size halved", 20, -static_cast<int64_t>(layout.at.at("size_a") / 2),
+             {ZipErrorCode::DataError, ZipErrorCode::CrcMismatch}},
+        };
+        for (const auto& lie : kLies) {
+            SCOPED_TRACE(lie.title);
+            std::string bytes = original;
+            uint32_t value = 0;
+            std::memcpy(&value, bytes.data() + record + lie.field, 4);
+            value = static_cast<uint32_t>(static_cast<int64_t>(value) + lie.change);
+            std::memcpy(bytes.data() + record + lie.field, &value, 4);
+            const fs::path archive = m_temp / "lying.zip";
+            WriteFile(archive, bytes);
+            ZipReader reader;
+            ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+            const uint64_t declared = reader.GetEntry(0).size;
+            const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+            uint64_t delivered = 0;
+            const ZipStatus read = reader.ReadEntry(0, *scratch, [&delivered](const unsigned char*, std::size_t size) {
+                delivered += size;
+                return true;
+            }, ZipStatus::Success());
+            EXPECT_NE(std::find(lie.codes.begin(), lie.codes.end(), read.code), lie.codes.end()) << CodeName(read);
+            EXPECT_LE(delivered, declared);
+            Check(archive, read.code, {{"b.txt", "bravo"}}, {"a.txt"});
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/resource.h>
 
 #include <wx/mstream.h>
@@ -216,6 +219,120 @@ TEST_F(ZipWriterTest, LargeMixedFileUsesParallelBlocksAndStaysDeterministic)
     ZipReader reader;
     ASSERT_TRUE(reader.Open(FromFsPath(m_temp / "big-8.zip")).Ok());
     EXPECT_LT(reader.Entries()[0].compressedSize, whole + whole / 100);
+}
+
+// Entries of one block are packed whole, longer ones block by block into one stream:
+// around the bound between the two, both read back byte for byte through every reader,
+// with the method zipinfo names and the compression zlib reaches at the same level.
+TEST_F(ZipWriterTest, EntriesAroundTheBlockBoundReadBackEverywhere)
+{
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string text;
+    for (int i = 0; text.size() < 3 * kBlock; ++i)
+        text += "line " + std::to_string(i * 7919 % 100003) + " of the block bound, word " + std::to_string(i % 97) + "\n";
+    const auto textOf = [&text](std::size_t size) { return text.substr(0, size); };
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* method;  // as zipinfo shows it
+    };
+    const Case kCases[] = {
+        {"empty", "", "stor"},
+        {"one-byte", "x", "stor"},
+        {"short-text", textOf(300), "defN"},
+        {"random-below", RandomBytes(kBlock - 1, 21), "stor"},
+        {"random-at", RandomBytes(kBlock, 22), "stor"},
+        {"random-above", RandomBytes(kBlock + 1, 23), "defN"},  // deflate's stored blocks
+        {"text-below", textOf(kBlock - 1), "defN"},
+        {"text-at", textOf(kBlock), "defN"},
+        {"text-above", textOf(kBlock + 1), "defN"},
+        {"text-three-blocks", textOf(3 * kBlock), "defN"},
+        // Random where a quick look falls (the start), text elsewhere: still deflated.
+        {"random-then-text", RandomBytes(16 * 1024, 24) + textOf(kBlock - 16 * 1024), "defN"},
+        {"text-then-random", textOf(1024) + RandomBytes(kBlock - 1024, 25), "defN"},
+    };
+    TestTree tree;
+    for (const auto& c : kCases)
+        tree[c.name] = c.content;
+    // A sparse file far beyond the bound: holes read as zeros, data at both ends.
+    constexpr std::size_t kSparseSize = 24u << 20;
+    std::string sparse(kSparseSize, '\0');
+    sparse.replace(0, 5, "start");
+    sparse.replace(kSparseSize - 3, 3, "end");
+    tree["sparse"] = "";
+
+    ZipWriterOptions options;
+    options.blockSize = kBlock;
+    options.threads = 4;
+    const fs::path source = m_temp / "source";
+    WriteTree(source, tree);
+    {
+        std::fstream file(source / "sparse", std::ios::in | std::ios::out | std::ios::binary);
+        file.write("start", 5);
+        file.seekp(static_cast<std::streamoff>(kSparseSize - 3));
+        file.write("end", 3);
+    }
+    tree["sparse"] = sparse;
+    ASSERT_EQ(fs::file_size(source / "sparse"), kSparseSize);
+
+    const fs::path archive = m_temp / "bound.zip";
+    ZipWriter writer(options);
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    for (const auto& [name, content] : tree)
+        ASSERT_TRUE(writer.AddFile(FromFsPath(name), FromFsPath(source / name), 5, FixedTime()).Ok()) << name;
+    ASSERT_TRUE(writer.Close().Ok());
+    const auto results = writer.TakeResults();
+    ASSERT_EQ(results.size(), tree.size());
+    for (const auto& result : results) {
+        const std::string name = result.name.utf8_string();
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(result.status.Ok());
+        EXPECT_EQ(result.size, tree[name].size());
+        EXPECT_EQ(result.crc, Crc(tree[name]));
+    }
+
+    ExpectToolsAccept(archive);
+    ExpectExtractsTo(archive, tree);
+    const fs::path unzipped = m_temp / "unzipped";
+    const ToolResult unzip = RunTool({"unzip", "-q", archive.string(), "-d", unzipped.string()});
+    EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
+    ExpectTree(unzipped, tree);
+
+    // zipinfo: "mode version os size type method date time name" a line.
+    const ToolResult info = RunTool({"zipinfo", archive.string()});
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    std::map<std::string, std::pair<std::string, std::string>> listed;  // name -> size, method
+    std::istringstream lines(info.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts{std::istream_iterator<std::string>(fields), {}};
+        if (parts.size() == 9 && parts[2] == "unx")
+            listed[parts[8]] = {parts[3], parts[5]};
+    }
+    ASSERT_EQ(listed.size(), tree.size()) << info.output;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listed[c.name].first, std::to_string(c.content.size()));
+        EXPECT_EQ(listed[c.name].second, c.method);
+    }
+    EXPECT_EQ(listed["sparse"].second, "defN");
+
+    // Packed whole, an entry comes out no larger than zlib makes it at the same level (2% slack).
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    for (const char* name : {"short-text", "text-below", "text-at"}) {
+        SCOPED_TRACE(name);
+        const ToolResult zlib = RunPython(
+            "import sys, zlib\n"
+            "data = open(sys.argv[1], 'rb').read()\n"
+            "c = zlib.compressobj(5, zlib.DEFLATED, -15)\n"
+            "print(len(c.compress(data) + c.flush()))\n",
+            {(source / name).string()});
+        const std::size_t expected = std::stoul(zlib.output);
+        const auto index = reader.Find(name);
+        ASSERT_TRUE(index.has_value());
+        EXPECT_LE(reader.GetEntry(*index).compressedSize, expected + expected / 50);
+    }
 }
 
 TEST_F(ZipWriterTest, BuffersAndStreamsOfUnknownSize)

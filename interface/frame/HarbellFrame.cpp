@@ -367,7 +367,9 @@ void HarbellFrame::FitJobPaneSash(wxDataViewListCtrl* list, const std::vector<Co
     // again as jobs with longer or shorter values are picked.
     const int stored = static_cast<int>(Settings().GetLongSetting(page->SashKey, 306));
     const auto fitted = m_FittedSashes.find(page->Splitter);
-    const int preferred = fitted == m_FittedSashes.end() ? stored : std::min(stored, fitted->second);
+    // A title longer than any before widens it again, as far as that title needs.
+    const int preferred =
+        fitted == m_FittedSashes.end() ? stored : std::min(stored, std::max(fitted->second, paneNeeds));
     const int sash = FitPaneSash(preferred, page->Splitter->GetMinimumPaneSize(), paneNeeds,
                                  page->Splitter->GetClientSize().x, page->Splitter->GetSashSize(),
                                  WholeListWidth(list, contents) + FromDIP(5));  // the list's margin at the right
@@ -380,11 +382,8 @@ void HarbellFrame::FitJobPaneSash(wxDataViewListCtrl* list, const std::vector<Co
     for (const Page& other : pages) {
         if (m_SashesMoved.count(other.Splitter))
             continue;
-        const auto held = m_FittedSashes.find(other.Splitter);
-        if (held != m_FittedSashes.end() && held->second <= sash)
-            continue;
         m_FittedSashes[other.Splitter] = sash;
-        if (other.Splitter != page->Splitter && other.Splitter->IsSplit() && other.Splitter->GetSashPosition() > sash)
+        if (other.Splitter != page->Splitter && other.Splitter->IsSplit() && other.Splitter->GetSashPosition() != sash)
             other.Splitter->SetSashPosition(sash);
     }
 }
@@ -530,12 +529,33 @@ void HarbellFrame::LineUpPages()
 {
     // The Tests and Reports pages' range rows are as tall as the Backups page's row of tools,
     // so the lists' headers and the report start at one height on every page.
-    const int toolRow = m_BackupsToolbar->GetContainingSizer()->CalcMin().y;
-    for (wxWindow* range : {static_cast<wxWindow*>(m_TestsDateRangeText), static_cast<wxWindow*>(m_ReportsDateRangeText)})
-        if (wxSizer* row = range->GetContainingSizer())
-            for (wxSizerItem* item : range->GetParent()->GetSizer()->GetChildren())
-                if (item->IsSizer() && item->GetSizer()->GetItem(row))
-                    item->GetSizer()->SetMinSize(wxSize(-1, toolRow));
+    // Again whenever the tools change their size (their captions, another language).
+    const auto matchRows = [this] {
+        // As tall as it stands once laid out; before that, as tall as it asks to be.
+        wxSizer* tools = m_BackupsToolbar->GetContainingSizer();
+        const int toolRow = tools->GetSize().y > 0 ? tools->GetSize().y : tools->CalcMin().y;
+        for (wxWindow* range :
+             {static_cast<wxWindow*>(m_TestsDateRangeText), static_cast<wxWindow*>(m_ReportsDateRangeText)})
+            if (wxSizer* row = range->GetContainingSizer())
+                for (wxSizerItem* item : range->GetParent()->GetSizer()->GetChildren())
+                    if (item->IsSizer() && item->GetSizer()->GetItem(row) &&
+                        item->GetSizer()->GetMinSize().y != toolRow) {
+                        item->GetSizer()->SetMinSize(wxSize(-1, toolRow));
+                        range->GetParent()->Layout();
+                    }
+    };
+    matchRows();
+    m_BackupsToolbar->Bind(wxEVT_SIZE, [this, matchRows](wxSizeEvent& event) {
+        event.Skip();
+        m_BackupsToolbar->CallAfter(matchRows);
+    });
+    // A sash the user takes hold of stays where the user leaves it (the toolkit also reports
+    // the moves it makes itself when the window is resized: only a press on the sash counts).
+    for (wxSplitterWindow* splitter : {m_BackupsSplitter, m_TestsSplitter})
+        splitter->Bind(wxEVT_LEFT_DOWN, [this, splitter](wxMouseEvent& event) {
+            event.Skip();
+            m_SashesMoved.insert(splitter);
+        });
     // A job pane ends where the list beside it does, above that list's pager or summary.
     const std::pair<wxDataViewListCtrl*, wxDataViewListCtrl*> panes[] = {
         {m_JobsLeftPaneList, m_JobList}, {m_BackupsLeftPaneList, m_BackupList}, {m_TestsLeftPaneList, m_TestList}};

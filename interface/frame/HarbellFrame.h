@@ -242,10 +242,10 @@ protected:
     void OnJobsLeftPaneItemActivated(wxDataViewEvent& event) override {}
     void OnJobListStartEditing(wxDataViewEvent& event) override {}
     void OnJobListEditingDone(wxDataViewEvent& event) override {}
-    void OnBackupsSplitterSashChanged(wxSplitterEvent& event) override { m_SashesMoved.insert(m_BackupsSplitter); }
+    void OnBackupsSplitterSashChanged(wxSplitterEvent& event) override {}
     void OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnBackupListColumnSorted(wxDataViewEvent& event) override {}
-    void OnTestsSplitterSashChanged(wxSplitterEvent& event) override { m_SashesMoved.insert(m_TestsSplitter); }
+    void OnTestsSplitterSashChanged(wxSplitterEvent& event) override {}
     void OnTestListColumnSorted(wxDataViewEvent& event) override {}
     // Tests page (HarbellFrameTests.cpp).
     void OnTestsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
@@ -356,7 +356,7 @@ private:
         std::vector<ColumnContent> Contents;
     };
     std::vector<PendingFit> m_PendingFits;
-    std::set<wxSplitterWindow*> m_SashesMoved;  // by the user, since the window opened
+    std::set<wxSplitterWindow*> m_SashesMoved;  // grabbed by the user since the window opened
     std::map<wxSplitterWindow*, int> m_FittedSashes;  // left of their stored place for their lists
     TaskBarIcon* m_taskBarIcon = nullptr;
     // Art of the Backups, Backups date-range and Tests date-range toolbars, which own them.

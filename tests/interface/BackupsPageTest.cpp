@@ -740,14 +740,23 @@ TEST_F(BackupsPageTest, OnALaptopsScreenTheJobPaneGivesTheListItsRoom)
     ASSERT_NE(tests, nullptr);
     const wxSize size = frame->GetSize();
     const int sash = splitter->GetSashPosition(), testsSash = tests->GetSashPosition();
+    // The panes' first width stored, whatever width earlier tests left stored.
+    ConfigManager& settings = ConfigManager::Get();
+    const long stored[] = {settings.GetLongSetting(SettingKey::BackupsSplitterPos, 306),
+                           settings.GetLongSetting(SettingKey::TestsSplitterPos, 306)};
+    settings.SetLongSetting(SettingKey::BackupsSplitterPos, 306);
+    settings.SetLongSetting(SettingKey::TestsSplitterPos, 306);
     struct Cleanup {
         HarbellFrame* frame;
         wxString title;
         wxSize size;
         wxSplitterWindow* splitters[2];
         int sashes[2];
+        long stored[2];
         ~Cleanup()
         {
+            ConfigManager::Get().SetLongSetting(SettingKey::BackupsSplitterPos, stored[0]);
+            ConfigManager::Get().SetLongSetting(SettingKey::TestsSplitterPos, stored[1]);
             frame->SetSize(size);
             for (int i = 0; i < 2; ++i)
                 splitters[i]->SetSashPosition(sashes[i]);
@@ -755,7 +764,7 @@ TEST_F(BackupsPageTest, OnALaptopsScreenTheJobPaneGivesTheListItsRoom)
             frame->ShowJobManagerPage();
             gui::Settle();
         }
-    } cleanup{frame, title, size, {splitter, tests}, {sash, testsSash}};
+    } cleanup{frame, title, size, {splitter, tests}, {sash, testsSash}, {stored[0], stored[1]}};
     splitter->SetSashPosition(frame->FromDIP(306));
     frame->SetSize(frame->FromDIP(wxSize(1334, 700)));
     frame->GetMainListbook()->SetSelection(2);
@@ -781,9 +790,26 @@ TEST_F(BackupsPageTest, OnALaptopsScreenTheJobPaneGivesTheListItsRoom)
         right += List()->GetColumn(index)->IsHidden() ? 0 : List()->GetColumn(index)->GetWidth();
     EXPECT_LE(right, List()->GetClientSize().x);
     wxDataViewListCtrl* pane = frame->GetBackupsLeftPaneList();
-    for (int row = 0; row < pane->GetItemCount(); ++row)
-        EXPECT_GE(pane->GetColumn(0)->GetWidth(), pane->GetTextExtent(CellText(pane, row, 0)).x + 32)
-            << CellText(pane, row, 0);
+    const auto titlesWhole = [pane] {
+        for (int row = 0; row < pane->GetItemCount(); ++row)
+            if (pane->GetColumn(0)->GetWidth() < pane->GetTextExtent(CellText(pane, row, 0)).x + 32)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(titlesWhole()) << "pane column " << pane->GetColumn(0)->GetWidth();
+    // A job of a longer title, added later, widens the narrowed pane again as far as it needs.
+    const wxString longer = "Laptop Letters at Home";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(longer.utf8_string(), root / "source", root / "dest2")));
+    struct Drop {
+        wxString title;
+        ~Drop() { JobManager::Get().DeleteJob(title); }
+    } drop{longer};
+    const int narrowed = splitter->GetSashPosition();
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 3; }, 10s));
+    gui::Settle();
+    EXPECT_TRUE(gui::PumpUntil(titlesWhole, 3s)) << "pane column " << pane->GetColumn(0)->GetWidth();
+    EXPECT_GT(splitter->GetSashPosition(), narrowed);
     EXPECT_NEAR(pane->GetScreenRect().GetBottom(), List()->GetScreenRect().GetBottom(), 1);
     const int fitted = splitter->GetSashPosition();
     frame->GetMainListbook()->SetSelection(3);

@@ -38,14 +38,14 @@ wxString TypeIconName(const wxString& type)
     return {};
 }
 
-// When the job's next activity comes: a date by the calendar's picture, an event (power
+// When the job's next activity comes: a date by the clock's picture, an event (power
 // resuming, the system's start) by the events' picture, as the job list marks such jobs.
 DashboardCell WhenCell(const Job& job, const wxDateTime& now)
 {
     const wxString text = job.GetNextActivityText(now);
     const wxDateTime next = job.GetNextActivityTime(now);
     const bool dated = next.IsValid() && text == FormatDateTime(next);
-    return {dated ? "Time" : "EventLinked", kBlanks + text};
+    return {dated ? "Time" : "TimeEvent", kBlanks + text};
 }
 
 DashboardCell JobCell(const Job& job)

@@ -71,12 +71,12 @@ void HtmlReportWriter::WriteHead()
            L"    /* Sortable tables */\n"
            L"    table.sortable thead {cursor: default;}\n"
            L"    body { font-size: 120%; }\n"
-           // The table reads like the program's lists: their text size and colour, a plain grey
-           // header. A header breaks between its words rather than widen its column; a
+           // The table reads like the program's lists: their text size and colour, a header in
+           // their bold dark text. A header breaks between its words rather than widen its column; a
            // table wider than its column stays centred under the chart.
            L"    .table { margin-bottom: 0; font-size: 15px; color: #000; width: max-content; min-width: 100%; position: relative;"
            L" left: 50%; transform: translateX(-50%); }\n"
-           L"    .table > thead > tr > th { font-weight: bold; color: #6e6e6e; background: none; }\n"
+           L"    .table > thead > tr > th { font-weight: bold; font-size: 15px; color: #2e3436; background: none; }\n"
            L"    .table > thead > tr > th, .table > tbody > tr > td { padding: 8px 7px; }\n"
            // A chart and its table side by side, or the chart above where they do not fit.
            L"    .hb-chart-beside { display: flex; flex-wrap: wrap; justify-content: center; align-items: center; gap: 12px 24px; }\n"

@@ -232,3 +232,12 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
     const size_t last = words.back().first + words.back().second;
     return end < last ? value.substr(0, end) + L"\u2026" : value;
 }
+
+int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds)
+{
+    const int room = total - sash - listNeeds;  // the sash at which the list shows all
+    if (room >= preferred)
+        return preferred;
+    const int lowest = std::max(least, paneNeeds);
+    return lowest >= preferred ? preferred : std::max(lowest, room);
+}

@@ -52,3 +52,11 @@ std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::
 // words and the start of the next (a few letters, more while one of theirs shares them), then
 // the ellipsis when more follows. Pure.
 std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wstring>& values);
+
+// Where the sash between a job pane and its page's list goes, in a splitter `total` pixels
+// wide: at `preferred` (the stored or first position) while the list beside the pane has
+// the `listNeeds` that show its values whole; otherwise further left, as far as the list
+// needs, but never left of what the pane needs for its titles (`paneNeeds`) nor of `least`
+// (the splitter's minimum pane); never right of `preferred`. The sash is `sash` pixels wide.
+// Pure.
+int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds);

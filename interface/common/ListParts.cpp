@@ -355,6 +355,32 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
 }
 
+int WholeListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)
+{
+    wxScreenDC dc;
+    dc.SetFont(list->GetFont());
+    int total = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(kFrame);
+    for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
+        wxDataViewColumn* column = list->GetColumn(index);
+        if (column->IsHidden())
+            continue;
+        const int request = HeaderRequest(column);
+        int width = request > 0 ? request : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding);
+        if (index < contents.size()) {
+            const ColumnContent& content = contents[index];
+            const bool paths = dynamic_cast<const PathRenderer*>(column->GetRenderer()) != nullptr;
+            for (size_t row = 0; row < content.Texts.size(); ++row) {
+                const wxString shown = !paths                      ? content.Texts[row]
+                                       : row < content.Shown.size() ? content.Shown[row]
+                                                                    : ShownListName(content.Texts[row]);
+                width = std::max(width, dc.GetTextExtent(shown).x + content.IconWidth + list->FromDIP(kCellPadding));
+            }
+        }
+        total += width;
+    }
+    return total;
+}
+
 namespace {
 // The pointer in the list's own coordinates, which its hit test takes: a motion event's
 // position counts from the top of the rows, below the header.

@@ -73,6 +73,9 @@ void ShowMenuAsLists(wxMenu* menu);
 // Each column keeps a gutter after its text where the columns' least fit with it.
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents);
+// The width `list` needs to show every header and the values of `contents` (by column) whole,
+// with its frame and a vertical scroll bar's room.
+int WholeListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);
 // Gives the rows of `list` the whole path of the PathRenderer cell under the pointer as their
 // tooltip; those cells show only the file's name.
 void ShowPathTips(wxDataViewListCtrl* list);

@@ -123,9 +123,10 @@ wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxStrin
 wxTextCtrl* NewDateRangeText(wxWindow* parent)
 {
     auto* text = new wxTextCtrl(parent, wxID_ANY, _("ALL TIME"), wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
-                                wxTE_READONLY | wxTE_CENTER | wxBORDER_NONE, wxDefaultValidator, "text");
-    // Without an entry's frame: the range is read here and chosen with the picture beside it.
-    text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
+                                wxTE_READONLY | wxTE_RIGHT | wxBORDER_NONE, wxDefaultValidator, "text");
+    // Without an entry's frame, in the lists' own weight and against the picture that chooses
+    // it: the caption of that button, not a heading of the page.
+    text->SetFont(UiFont(12));
     text->SetHint(wxString());
     // Wide enough for ALL TIME and for a range of two whole dates; the entry's own padding
     // is only known once it is shown, so a few pixels to spare.
@@ -526,7 +527,7 @@ void AppFrameBase::BuildBackupsPage()
     // The range and its picture keep the place they have on the other pages, at the row's
     // top: the tools' names make the row taller than the range.
     auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
-    rangeRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
+    rangeRow->Add(m_BackupsDateRangeText, 0, wxTOP | wxBOTTOM | wxLEFT, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
     // Level with the range it picks, clear of the window's edge.
     rangeRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
@@ -540,7 +541,7 @@ void AppFrameBase::BuildBackupsPage()
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
     static_cast<PlaceholderStore*>(m_BackupList->GetStore())->SetPlaceholder(3, "No Notes Saved");
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_BackupList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
+    rightSizer->Add(m_BackupList, 1, wxEXPAND | wxRIGHT | wxBOTTOM, FromDIP(5));  // as far from the edge as the job list
 
     auto* pagerRow = new wxBoxSizer(wxHORIZONTAL);
     auto* pagerColumn = new wxBoxSizer(wxVERTICAL);
@@ -592,10 +593,13 @@ void AppFrameBase::BuildTestsPage()
     auto* toolRow = new wxBoxSizer(wxHORIZONTAL);
     toolRow->Add(0, 0, 1, wxALL, FromDIP(5));
     m_TestsDateRangeText = NewDateRangeText(m_TestsRightPane);
-    toolRow->Add(m_TestsDateRangeText, 0, wxALL, FromDIP(15));
+    // The range and its picture at the row's top, where the Backups page has them beside its
+    // tools; the row is made as tall as that page's once the tools are measured.
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeRow->Add(m_TestsDateRangeText, 0, wxTOP | wxBOTTOM | wxLEFT, FromDIP(15));
     m_TestsDateRangeToolbar = NewDateRangeToolbar(m_TestsRightPane, ID_TESTS_DATE_RANGE);
-    // Level with the range it picks, clear of the window's edge.
-    toolRow->Add(m_TestsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    rangeRow->Add(m_TestsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    toolRow->Add(rangeRow, 0, wxALIGN_TOP);
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
@@ -604,7 +608,7 @@ void AppFrameBase::BuildTestsPage()
     AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Duration"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_TestList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
+    rightSizer->Add(m_TestList, 1, wxEXPAND | wxRIGHT | wxBOTTOM, FromDIP(5));  // as far from the edge as the job list
 
     auto* pager = new wxBoxSizer(wxHORIZONTAL);
     m_TestsPrevButton = NewPagerButton(m_TestsRightPane, _("<PREV"));
@@ -657,10 +661,13 @@ void AppFrameBase::BuildReportsPage()
     auto* toolRow = new wxBoxSizer(wxHORIZONTAL);
     toolRow->Add(0, 0, 5, wxALL, FromDIP(5));
     m_ReportsDateRangeText = NewDateRangeText(m_ReportsRightPane);
-    toolRow->Add(m_ReportsDateRangeText, 0, wxALL, FromDIP(15));
+    // The range and its picture at the row's top, where the Backups page has them beside its
+    // tools; the row is made as tall as that page's once the tools are measured.
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeRow->Add(m_ReportsDateRangeText, 0, wxTOP | wxBOTTOM | wxLEFT, FromDIP(15));
     m_ReportsDateRangeToolbar = NewDateRangeToolbar(m_ReportsRightPane, ID_REPORTS_DATE_RANGE);
-    // As on the Backups and Tests pages, so the range stays in one place between them.
-    toolRow->Add(m_ReportsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    rangeRow->Add(m_ReportsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
+    toolRow->Add(rangeRow, 0, wxALIGN_TOP);
     rightSizer->Add(toolRow, 0, wxEXPAND);
     // The web view starts on the empty page; the report viewer loads every page it shows.
     if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {

@@ -1,4 +1,5 @@
 #include "interface/frame/HarbellFrame.h"
+#include "interface/common/ColumnFit.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/JobListColumns.h"
 #include "interface/common/MessageBoxes.h"
@@ -333,7 +334,58 @@ void HarbellFrame::FitToRows(wxDataViewListCtrl* list)
 void HarbellFrame::FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents)
 {
     std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
+    FitJobPaneSash(list, WithFits(contents, *this, list));
     FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), *this, list));
+}
+
+void HarbellFrame::FitJobPaneSash(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)
+{
+    struct Page {
+        wxDataViewListCtrl* List;
+        wxSplitterWindow* Splitter;
+        wxDataViewListCtrl* Pane;
+        wxWindow* Banner;
+        const char* SashKey;
+    };
+    const Page pages[] = {
+        {m_BackupList, m_BackupsSplitter, m_BackupsLeftPaneList, m_BackupsLeftPaneBanner, SettingKey::BackupsSplitterPos},
+        {m_TestList, m_TestsSplitter, m_TestsLeftPaneList, m_TestsLeftPaneBanner, SettingKey::TestsSplitterPos}};
+    const auto page = std::find_if(std::begin(pages), std::end(pages), [list](const Page& p) { return p.List == list; });
+    // An empty list keeps the sash where it is: the pane does not jump while jobs are picked.
+    if (page == std::end(pages) || !page->Splitter->IsSplit() || m_SashesMoved.count(page->Splitter) ||
+        list->GetItemCount() == 0 || page->Splitter->GetClientSize().x <= 0)
+        return;
+    // The pane's titles whole beside their pictures, its banner too, within the pane's margins.
+    const int margins = 2 * FromDIP(5);
+    int paneNeeds = page->Banner->GetBestSize().x + margins;
+    std::vector<ColumnContent> titles(1);
+    for (int row = 0; row < page->Pane->GetItemCount(); ++row)
+        titles[0].Texts.push_back(CellText(page->Pane, row, 0));
+    titles[0].IconWidth = JobBitmap(0).GetWidth();
+    paneNeeds = std::max(paneNeeds, WholeListWidth(page->Pane, titles) + margins);
+    // Once narrowed, the pane stays so while the window is open: it does not widen and narrow
+    // again as jobs with longer or shorter values are picked.
+    const int stored = static_cast<int>(Settings().GetLongSetting(page->SashKey, 306));
+    const auto fitted = m_FittedSashes.find(page->Splitter);
+    // A title longer than any before widens it again, as far as that title needs.
+    const int preferred =
+        fitted == m_FittedSashes.end() ? stored : std::min(stored, std::max(fitted->second, paneNeeds));
+    const int sash = FitPaneSash(preferred, page->Splitter->GetMinimumPaneSize(), paneNeeds,
+                                 page->Splitter->GetClientSize().x, page->Splitter->GetSashSize(),
+                                 WholeListWidth(list, contents) + FromDIP(5));  // the list's margin at the right
+    if (sash != page->Splitter->GetSashPosition())
+        page->Splitter->SetSashPosition(sash);
+    if (sash >= stored)
+        return;
+    // The Backups and Tests pages list the same jobs: their panes keep one width, so the
+    // pages line up when switched.
+    for (const Page& other : pages) {
+        if (m_SashesMoved.count(other.Splitter))
+            continue;
+        m_FittedSashes[other.Splitter] = sash;
+        if (other.Splitter != page->Splitter && other.Splitter->IsSplit() && other.Splitter->GetSashPosition() != sash)
+            other.Splitter->SetSashPosition(sash);
+    }
 }
 
 // The widths the columns have now (the user may have changed them); a list not yet drawn
@@ -442,14 +494,17 @@ void HarbellFrame::BuildInterface()
             });
         });
 
-    // The Reports view's date-range toolbar keeps the toolkit's art.
-    for (wxAuiToolBar* toolbar : {m_BackupsToolbar, m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar}) {
+    // The Reports view's date-range button looks as the other pages' do.
+    for (wxAuiToolBar* toolbar :
+         {m_BackupsToolbar, m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar, m_ReportsDateRangeToolbar}) {
         auto* art = new HbToolbarArt;
         art->SetColorScheme(CurrentSchemeColour());
         toolbar->SetArtProvider(art);
         toolbar->Realize();  // tools measured by the new art
         m_toolbarArts.push_back(art);
     }
+
+    LineUpPages();
 
     // Every command id reaches RunCommand, whether from a menu entry or a shortcut.
     for (const JobCommandInfo& command : JobCommandTable())
@@ -468,6 +523,66 @@ void HarbellFrame::BuildInterface()
     JobPrompts::Install(m_JobPrompts.get());
     ReapplyInterfaceSettings();
     InitReportsPane();
+}
+
+void HarbellFrame::LineUpPages()
+{
+    // The Tests and Reports pages' range rows are as tall as the Backups page's row of tools,
+    // so the lists' headers and the report start at one height on every page.
+    // Again whenever the tools change their size (their captions, another language).
+    const auto matchRows = [this] {
+        // As tall as it stands once laid out; before that, as tall as it asks to be.
+        wxSizer* tools = m_BackupsToolbar->GetContainingSizer();
+        const int toolRow = tools->GetSize().y > 0 ? tools->GetSize().y : tools->CalcMin().y;
+        for (wxWindow* range :
+             {static_cast<wxWindow*>(m_TestsDateRangeText), static_cast<wxWindow*>(m_ReportsDateRangeText)})
+            if (wxSizer* row = range->GetContainingSizer())
+                for (wxSizerItem* item : range->GetParent()->GetSizer()->GetChildren())
+                    if (item->IsSizer() && item->GetSizer()->GetItem(row) &&
+                        item->GetSizer()->GetMinSize().y != toolRow) {
+                        item->GetSizer()->SetMinSize(wxSize(-1, toolRow));
+                        range->GetParent()->Layout();
+                    }
+    };
+    matchRows();
+    m_BackupsToolbar->Bind(wxEVT_SIZE, [this, matchRows](wxSizeEvent& event) {
+        event.Skip();
+        m_BackupsToolbar->CallAfter(matchRows);
+    });
+    // A sash the user takes hold of stays where the user leaves it (the toolkit also reports
+    // the moves it makes itself when the window is resized: only a press on the sash counts).
+    for (wxSplitterWindow* splitter : {m_BackupsSplitter, m_TestsSplitter})
+        splitter->Bind(wxEVT_LEFT_DOWN, [this, splitter](wxMouseEvent& event) {
+            event.Skip();
+            m_SashesMoved.insert(splitter);
+        });
+    // A job pane ends where the list beside it does, above that list's pager or summary.
+    const std::pair<wxDataViewListCtrl*, wxDataViewListCtrl*> panes[] = {
+        {m_JobsLeftPaneList, m_JobList}, {m_BackupsLeftPaneList, m_BackupList}, {m_TestsLeftPaneList, m_TestList}};
+    for (const auto& [pane, list] : panes) {
+        wxSizer* column = pane->GetContainingSizer();
+        wxSizerItem* item = column ? column->GetItem(pane) : nullptr;
+        if (!item)
+            continue;
+        // Under the pane's own margin, what the list beside it has below it beyond its margin.
+        wxSizerItem* foot = column->AddSpacer(0);
+        const int margin = item->GetBorder();
+        const auto lineUp = [pane, list, foot, margin] {
+            wxWindow* side = list->GetParent();
+            if (side->GetClientSize().y <= 0)
+                return;
+            const int below = side->GetClientSize().y - (list->GetPosition().y + list->GetSize().y);
+            const int height = std::max(below - margin, 0);
+            if (foot->GetMinSize().y != height) {
+                foot->SetMinSize(wxSize(0, height));
+                pane->GetParent()->Layout();
+            }
+        };
+        list->Bind(wxEVT_SIZE, [list, lineUp](wxSizeEvent& event) {
+            event.Skip();
+            list->CallAfter(lineUp);
+        });
+    }
 }
 
 void HarbellFrame::InstallKeyboardShortcuts()
@@ -518,7 +633,7 @@ void HarbellFrame::ApplyColorScheme()
     for (wxWindow* window : std::initializer_list<wxWindow*>{
              m_DashboardPanel, m_JobsLeftPane, m_BackupsLeftPane, m_TestsLeftPane, m_ReportsLeftPane, m_MainListbook,
              m_JobsRightPane, m_BackupsRightPane, m_TestsRightPane, m_ReportsRightPane, m_statusBar, m_BackupsToolbar,
-             m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar})
+             m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar, m_ReportsDateRangeToolbar})
         ApplySchemeBackground(window);
     for (wxBannerWindow* banner : {m_BackupsLeftPaneBanner, m_TestsLeftPaneBanner, m_ReportsBanner, m_ReportJobsBanner,
                                    m_UpcomingBackupsBanner, m_UpcomingTestsBanner, m_BackupHistoryBanner,
@@ -527,7 +642,7 @@ void HarbellFrame::ApplyColorScheme()
     for (HbToolbarArt* art : m_toolbarArts)
         art->SetColorScheme(CurrentSchemeColour());
     for (wxWindow* window : std::initializer_list<wxWindow*>{m_BackupsToolbar, m_BackupsDateRangeToolbar,
-                                                             m_TestsDateRangeToolbar, this})
+                                                             m_TestsDateRangeToolbar, m_ReportsDateRangeToolbar, this})
         window->Refresh();
 }
 
@@ -535,7 +650,10 @@ void HarbellFrame::ApplySplitter(wxSplitterWindow* splitter, wxWindow* left, wxW
                                  const char* sashKey, long defaultSash)
 {
     const bool shown = Settings().GetBoolSetting(shownKey, true);
-    const long sash = Settings().GetLongSetting(sashKey, defaultSash);
+    long sash = Settings().GetLongSetting(sashKey, defaultSash);
+    // Where the pane last gave its list room, it does so again when its page shows.
+    if (const auto fitted = m_FittedSashes.find(splitter); fitted != m_FittedSashes.end() && !m_SashesMoved.count(splitter))
+        sash = std::min(sash, static_cast<long>(fitted->second));
     if (shown) {
         if (splitter->IsSplit())
             splitter->SetSashPosition(static_cast<int>(sash));

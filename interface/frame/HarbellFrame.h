@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -308,6 +309,13 @@ private:
     static void EnablePager(wxButton* previous, wxButton* next, wxStaticText* current, wxStaticText* separator,
                             wxStaticText* count, bool idle);
     void FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents);
+    // Moves the sash of the Backups or Tests page left of its stored place while the page's
+    // `list` needs the room for `contents` (by column), down to what the job pane's titles
+    // need, unless the user has moved that sash.
+    // Lines the pages up: the headers of their lists at one height, each job pane's foot level
+    // with its list's.
+    void LineUpPages();
+    void FitJobPaneSash(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);
     std::vector<int> CurrentColumnWidths(wxDataViewListCtrl* list) const;
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
@@ -349,6 +357,8 @@ private:
         std::vector<ColumnContent> Contents;
     };
     std::vector<PendingFit> m_PendingFits;
+    std::set<wxSplitterWindow*> m_SashesMoved;  // grabbed by the user since the window opened
+    std::map<wxSplitterWindow*, int> m_FittedSashes;  // left of their stored place for their lists
     TaskBarIcon* m_taskBarIcon = nullptr;
     // Art of the Backups, Backups date-range and Tests date-range toolbars, which own them.
     std::vector<HbToolbarArt*> m_toolbarArts;

@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/richtooltip.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -591,6 +592,24 @@ void BackupsPage::UpdateTools()
     HarbellFrame::EnablePager(m_Frame.m_BackupsPrevButton, m_Frame.m_BackupsNextButton,
                               m_Frame.m_BackupsCurrentPageText, m_Frame.m_BackupsPageSeparatorText,
                               m_Frame.m_BackupsPageCountText, idle);
+    ShowFooter();
+}
+
+void BackupsPage::ShowFooter()
+{
+    wxStaticText* summary = m_Frame.m_BackupSummaryText;
+    const bool summed = !summary->GetLabel().empty();
+    const bool shown = summed || m_Frame.m_BackupsPrevButton->IsShown();
+    bool changed = summary->IsShown() != summed;
+    summary->Show(summed);
+    if (wxSizer* row = summary->GetContainingSizer())
+        for (wxSizerItem* item : row->GetChildren())
+            if (item->IsSpacer() && item->IsShown() != shown) {
+                item->Show(shown);
+                changed = true;
+            }
+    if (changed)
+        m_Frame.m_BackupsRightPane->Layout();
 }
 
 void BackupsPage::UpdateSummary()
@@ -604,6 +623,7 @@ void BackupsPage::UpdateSummary()
         size = measured == wxInvalidSize ? 0 : measured.GetValue();
     }
     m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), ShownSize(size)));
+    ShowFooter();
 }
 
 void BackupsPage::UpdateJobPaneHint()

@@ -63,6 +63,9 @@ private:
     void ViewJobIn(int id);
     void UpdateTools();
     void UpdateSummary();
+    // The row under the list shows only while it holds a pager or a summary: an empty one
+    // would stand as a bare strip under the list.
+    void ShowFooter();
     void UpdateHint();
     void UpdateJobPaneHint();
 

@@ -180,8 +180,9 @@ void DashboardPage::KeepRowsWhole()
     }
     // The rows share the page's height by what their lists hold: each gets the height that
     // shows all its rows (an empty list's hint, kHintRows rows' room) and the rest is shared
-    // evenly; where that is more than the page, each gets its share of what they want, and
-    // neither less than a quarter of the page.
+    // evenly; where that is more than the page, the lower row (the history and the messages,
+    // which grow) takes what the upper one leaves once it shows its rows, at least its share
+    // of what they want, and neither row less than a quarter of the page.
     const int total = rowItems[0]->GetSize().y + rowItems[1]->GetSize().y;
     int evenHeight = total / 2;
     // The one-line rows' pitch; with none shown yet, the rows' height the lists are given.
@@ -205,7 +206,8 @@ void DashboardPage::KeepRowsWhole()
     };
     if (const std::optional<int> upper = wanted(0), lower = wanted(1); upper && lower) {
         const int spare = total - *upper - *lower;
-        const int share = spare >= 0 ? *lower + spare / 2 : static_cast<int>(static_cast<long long>(total) * *lower / (*upper + *lower));
+        const int proportional = static_cast<int>(static_cast<long long>(total) * *lower / (*upper + *lower));
+        const int share = spare >= 0 ? *lower + spare / 2 : std::max(proportional, total - *upper);
         evenHeight = std::clamp(share, total / 4, total - total / 4);
     }
     // The lower row first: the upper row's room is what the lower one leaves.

@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/dataview.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -40,6 +41,8 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/common/ChoosingDialogs.h"
+#include "interface/common/ListParts.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/editors/DateRangeSelectorDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/BackupChoosers.h"
@@ -705,6 +708,113 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
     frame->GetMainListbook()->SetSelection(1);
     frame->ShowJobManagerPage();
     gui::Settle();  // the job list shows again, fitted where it had not been shown yet
+}
+
+// On a laptop's screen the job pane gives the backup list the room its file names need,
+// keeping its own titles whole, and the Tests page's pane keeps the same width; the pane
+// ends where the list does.
+TEST_F(BackupsPageTest, OnALaptopsScreenTheJobPaneGivesTheListItsRoom)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString title = "Laptop Letters";
+    const fs::path root = gui::GetFixture().Root / "laptop";
+    WriteTree(root / "source", {{"a.txt", "alpha"}});
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), root / "source", root / "dest")));
+    Job job = JobManager::Get().GetJob(title);
+    const fs::path folder = ToFsPath(job.GetBackupFolder());
+    std::vector<wxString> paths;
+    for (int i = 0; i < 3; ++i) {
+        const auto second = static_cast<wxDateTime::wxDateTime_t>(39 + i);
+        const wxDateTime when(26, wxDateTime::Dec, 2026, 3, 50, second);
+        const fs::path file = folder / ("_fLaptop Letters_26-12-2026-03-50-" + std::to_string(second) + ".zip");
+        WriteFile(file, "zip");
+        BackupEngine::Get().SaveBackupInfo(job, when, FromFsPath(file), "Full", 3, "Local", false, false, false, false,
+                                           false);
+        JobManager::Get().SetBackupEntry(job, when, FromFsPath(file), "Full", 3, "Local", {});
+        paths.push_back(FromFsPath(file));
+    }
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(List()->GetParent()->GetParent());
+    auto* tests = dynamic_cast<wxSplitterWindow*>(frame->GetTestList()->GetParent()->GetParent());
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_NE(tests, nullptr);
+    const wxSize size = frame->GetSize();
+    const int sash = splitter->GetSashPosition(), testsSash = tests->GetSashPosition();
+    // The panes' first width stored, whatever width earlier tests left stored.
+    ConfigManager& settings = ConfigManager::Get();
+    const long stored[] = {settings.GetLongSetting(SettingKey::BackupsSplitterPos, 306),
+                           settings.GetLongSetting(SettingKey::TestsSplitterPos, 306)};
+    settings.SetLongSetting(SettingKey::BackupsSplitterPos, 306);
+    settings.SetLongSetting(SettingKey::TestsSplitterPos, 306);
+    struct Cleanup {
+        HarbellFrame* frame;
+        wxString title;
+        wxSize size;
+        wxSplitterWindow* splitters[2];
+        int sashes[2];
+        long stored[2];
+        ~Cleanup()
+        {
+            ConfigManager::Get().SetLongSetting(SettingKey::BackupsSplitterPos, stored[0]);
+            ConfigManager::Get().SetLongSetting(SettingKey::TestsSplitterPos, stored[1]);
+            frame->SetSize(size);
+            for (int i = 0; i < 2; ++i)
+                splitters[i]->SetSashPosition(sashes[i]);
+            JobManager::Get().DeleteJob(title);
+            frame->ShowJobManagerPage();
+            gui::Settle();
+        }
+    } cleanup{frame, title, size, {splitter, tests}, {sash, testsSash}, {stored[0], stored[1]}};
+    splitter->SetSashPosition(frame->FromDIP(306));
+    frame->SetSize(frame->FromDIP(wxSize(1334, 700)));
+    frame->GetMainListbook()->SetSelection(2);
+    gui::Settle();
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 3; }, 10s));
+    gui::Settle();
+
+    wxClientDC dc(List()->GetMainWindow());
+    dc.SetFont(List()->GetFont());
+    wxDataViewColumn* names = List()->GetColumn(2);
+    const auto whole = [&] {
+        for (const wxString& path : paths)
+            if (PathRenderer::ShownName(path, dc, names->GetWidth() - 2 * PathRenderer::kMargin) != ShownListName(path))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(gui::PumpUntil(whole, 3s)) << "name column " << names->GetWidth() << ", sash "
+                                           << splitter->GetSashPosition();
+    EXPECT_LT(splitter->GetSashPosition(), frame->FromDIP(306)) << "the pane gave no room";
+    int right = 0;
+    for (unsigned index = 0; index < List()->GetColumnCount(); ++index)
+        right += List()->GetColumn(index)->IsHidden() ? 0 : List()->GetColumn(index)->GetWidth();
+    EXPECT_LE(right, List()->GetClientSize().x);
+    wxDataViewListCtrl* pane = frame->GetBackupsLeftPaneList();
+    const auto titlesWhole = [pane] {
+        for (int row = 0; row < pane->GetItemCount(); ++row)
+            if (pane->GetColumn(0)->GetWidth() < pane->GetTextExtent(CellText(pane, row, 0)).x + 32)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(titlesWhole()) << "pane column " << pane->GetColumn(0)->GetWidth();
+    // A job of a longer title, added later, widens the narrowed pane again as far as it needs.
+    const wxString longer = "Laptop Letters at Home";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(longer.utf8_string(), root / "source", root / "dest2")));
+    struct Drop {
+        wxString title;
+        ~Drop() { JobManager::Get().DeleteJob(title); }
+    } drop{longer};
+    const int narrowed = splitter->GetSashPosition();
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 3; }, 10s));
+    gui::Settle();
+    EXPECT_TRUE(gui::PumpUntil(titlesWhole, 3s)) << "pane column " << pane->GetColumn(0)->GetWidth();
+    EXPECT_GT(splitter->GetSashPosition(), narrowed);
+    EXPECT_NEAR(pane->GetScreenRect().GetBottom(), List()->GetScreenRect().GetBottom(), 1);
+    const int fitted = splitter->GetSashPosition();
+    frame->GetMainListbook()->SetSelection(3);
+    gui::Settle();
+    EXPECT_EQ(tests->GetSashPosition(), fitted) << "the Tests page's pane";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/UiFonts.h"
 #include "interface/common/JobListColumns.h"
 #include "interface/common/ListParts.h"
 #include "interface/frame/HarbStatusBar.h"
@@ -259,8 +260,8 @@ TEST(MainWindowTest, DateRangeFieldsShowAWholeRange)
     const std::function<void(wxWindow*)> collect = [&](wxWindow* window) {
         for (wxWindow* child : window->GetChildren()) {
             if (auto* text = dynamic_cast<wxTextCtrl*>(child);
-                text && text->HasFlag(wxTE_READONLY) && text->HasFlag(wxTE_CENTRE) &&
-                text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD)
+                text && text->HasFlag(wxTE_READONLY) && text->GetBorder() == wxBORDER_NONE &&
+                text->GetFont().GetPointSize() == UiFont(12).GetPointSize())
                 fields.push_back(text);
             collect(child);
         }
@@ -307,6 +308,49 @@ TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
         EXPECT_NEAR(rangeMiddle, textMiddle, pane->FromDIP(3)) << "the range's picture is not level with it";
     }
     frame->GetMainListbook()->SetSelection(1);
+}
+
+// The pages line up when switched: the job pane of the Jobs, Backups and Tests pages ends
+// where the list beside it does (above that list's pager or summary), the Backups and Tests
+// lists' headers stand at one height although only the Backups page has tools, and the
+// date-range pictures of the Backups, Tests and Reports pages at one place.
+TEST(MainWindowTest, PagesLineUpTheirPanesListsAndRanges)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<wxAuiToolBar*> toolbars = frame->GetPageToolbars();
+    const struct {
+        int page;
+        wxDataViewListCtrl* pane;
+        wxDataViewListCtrl* list;  // none on the Reports page
+        wxAuiToolBar* range;       // none on the Jobs page
+    } pages[] = {{1, frame->GetJobsLeftPaneList(), frame->GetJobList(), nullptr},
+                 {2, frame->GetBackupsLeftPaneList(), frame->GetBackupList(), toolbars[1]},
+                 {3, frame->GetTestsLeftPaneList(), frame->GetTestList(), toolbars[2]},
+                 {4, nullptr, nullptr, toolbars[3]}};
+    std::map<int, wxRect> lists, ranges;
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        frame->GetMainListbook()->SetSelection(page.page);
+        wxWindow* shown = page.list ? static_cast<wxWindow*>(page.list) : page.range;
+        ASSERT_TRUE(gui::PumpUntil([&] { return shown->IsShownOnScreen(); }, 5s));
+        gui::Settle();
+        if (page.pane && page.pane->IsShownOnScreen()) {
+            const wxRect pane = page.pane->GetScreenRect(), list = page.list->GetScreenRect();
+            EXPECT_NEAR(pane.GetBottom(), list.GetBottom(), 1) << "pane " << pane.GetBottom() << ", list " << list.GetBottom();
+        }
+        if (page.list)
+            lists[page.page] = page.list->GetScreenRect();
+        if (page.range)
+            ranges[page.page] = page.range->GetScreenRect();
+    }
+    EXPECT_EQ(lists[2].y, lists[3].y) << "the Backups and Tests lists' headers";
+    for (const int page : {3, 4}) {
+        EXPECT_EQ(ranges[page].y, ranges[2].y) << "the range picture of page " << page;
+        EXPECT_EQ(ranges[page].GetRight(), ranges[2].GetRight()) << "the range picture of page " << page;
+    }
+    frame->GetMainListbook()->SetSelection(1);
+    gui::Settle();
 }
 
 // The job panes of the Backups, Tests and Reports pages end a title longer than the pane is

@@ -374,8 +374,8 @@ TEST(ToolbarArtTest, OverflowMenu)
     toolbar->Destroy();
 }
 
-// The main window's Backups and date-range toolbars of the Backups and Tests views draw
-// with the program's art, in the scheme colour; the Reports one keeps the toolkit's.
+// The main window's Backups toolbar and the date-range toolbars of the Backups, Tests and
+// Reports views draw with the program's art, in the scheme colour.
 TEST(ToolbarArtTest, TheMainWindowUsesItInTheSchemeColour)
 {
     HarbellFrame* frame = gui::Frame();
@@ -383,12 +383,12 @@ TEST(ToolbarArtTest, TheMainWindowUsesItInTheSchemeColour)
     const std::vector<wxAuiToolBar*> toolbars = frame->GetPageToolbars();
     ASSERT_EQ(toolbars.size(), 4u);
     std::vector<HbToolbarArt*> arts;
-    for (size_t i = 0; i < 3; ++i) {
+    // The Reports page's range button too, drawn as the other pages' are.
+    for (size_t i = 0; i < 4; ++i) {
         auto* art = dynamic_cast<HbToolbarArt*>(toolbars[i]->GetArtProvider());
         ASSERT_NE(art, nullptr) << i;
         arts.push_back(art);
     }
-    EXPECT_EQ(dynamic_cast<HbToolbarArt*>(toolbars[3]->GetArtProvider()), nullptr);
 
     ConfigManager& settings = ConfigManager::Get();
     const long scheme = settings.GetLongSetting(SettingKey::ColorScheme, 1);

@@ -38,8 +38,8 @@ TEST(DashboardRowsTest, UpcomingListsSplitTestsFromBackupsAndLeaveManualJobsOut)
     ASSERT_EQ(rows.UpcomingBackups.size(), 1u);
     EXPECT_EQ(rows.UpcomingBackups[0][0], (DashboardCell{"CreateBackup", "   Full"}));
     EXPECT_EQ(rows.UpcomingBackups[0][1], (DashboardCell{"AudioJob", "   Startup"}));
-    // An event is no date: it has the events' picture, not the calendar's.
-    EXPECT_EQ(rows.UpcomingBackups[0][2], (DashboardCell{"EventLinked", "   " + startup.GetNextActivityText(kNow)}));
+    // An event is no date: it has the events' picture, not the clock's.
+    EXPECT_EQ(rows.UpcomingBackups[0][2], (DashboardCell{"TimeEvent", "   " + startup.GetNextActivityText(kNow)}));
     ASSERT_EQ(rows.UpcomingTests.size(), 1u);
     EXPECT_EQ(rows.UpcomingTests[0][0], (DashboardCell{"TestBackup", "Test Last"}));
     EXPECT_EQ(rows.UpcomingTests[0][1], (DashboardCell{"AudioJob", "   Tests"}));
@@ -70,7 +70,7 @@ TEST(DashboardRowsTest, AOneTimeRunThatHasBeenIsNoLongerUpcoming)
     EXPECT_EQ(rows.UpcomingBackups[1][1].Text, "   Ahead");
     EXPECT_EQ(rows.UpcomingBackups[1][2].Text, "   " + FormatDateTime(kNow + wxTimeSpan::Hours(1)));
     // The event left by the past run is no date; the run ahead is.
-    EXPECT_EQ(rows.UpcomingBackups[0][2].Icon, "EventLinked");
+    EXPECT_EQ(rows.UpcomingBackups[0][2].Icon, "TimeEvent");
     EXPECT_EQ(rows.UpcomingBackups[1][2].Icon, "Time");
 }
 

@@ -35,6 +35,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/restore/SnapshotPrompts.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/app/WindowLayout.h"
@@ -347,6 +348,22 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     const wxString archive = job.Backups.begin()->second.Path;
     frame->SetSize(frame->FromDIP(wxSize(1068, 938)));  // the window's first size
     gui::Settle();
+    // The job panes' first width stored, whatever width earlier tests left stored: the panes
+    // never widen past it for the long title.
+    struct StoredSashes {
+        long backups = ConfigManager::Get().GetLongSetting(SettingKey::BackupsSplitterPos, 306);
+        long tests = ConfigManager::Get().GetLongSetting(SettingKey::TestsSplitterPos, 306);
+        StoredSashes()
+        {
+            ConfigManager::Get().SetLongSetting(SettingKey::BackupsSplitterPos, 306);
+            ConfigManager::Get().SetLongSetting(SettingKey::TestsSplitterPos, 306);
+        }
+        ~StoredSashes()
+        {
+            ConfigManager::Get().SetLongSetting(SettingKey::BackupsSplitterPos, backups);
+            ConfigManager::Get().SetLongSetting(SettingKey::TestsSplitterPos, tests);
+        }
+    } storedSashes;
 
     // The long-titled job picked in the Backups page's job pane, as a click does.
     const auto pickLongTitleBackups = [frame] {

@@ -19,6 +19,7 @@
 #include <pango/pangofc-font.h>
 
 #include "core/common/Utf8.h"
+#include "core/common/zip/WholeDeflate.h"
 
 namespace {
 
@@ -158,19 +159,11 @@ std::string Literal(const std::string& text)
 // A zlib stream, as FlateDecode reads it, packed by one compressor kept for each thread.
 bool Deflate(const void* data, std::size_t size, std::string& out)
 {
-    struct Compressor {
-        libdeflate_compressor* packer = libdeflate_alloc_compressor(kDeflateLevel);
-        ~Compressor()
-        {
-            if (packer)
-                libdeflate_free_compressor(packer);
-        }
-    };
-    thread_local Compressor compressor;
-    if (!compressor.packer)
+    libdeflate_compressor* packer = WholeDeflateCompressor(kDeflateLevel);
+    if (!packer)
         return false;
-    out.resize(libdeflate_zlib_compress_bound(compressor.packer, size));
-    const std::size_t length = libdeflate_zlib_compress(compressor.packer, data, size, out.data(), out.size());
+    out.resize(libdeflate_zlib_compress_bound(packer, size));
+    const std::size_t length = libdeflate_zlib_compress(packer, data, size, out.data(), out.size());
     if (length == 0)
         return false;
     out.resize(length);

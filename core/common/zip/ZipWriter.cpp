@@ -20,6 +20,7 @@
 
 #include "core/common/Crc32.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/WholeDeflate.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipFormat.h"
 #include "core/common/zip/ZipThreadPool.h"
@@ -173,30 +174,14 @@ private:
 
 thread_local DeflateCache t_deflate;
 
-// One whole-buffer compressor per level per thread, for entries that are a single block:
-// they need neither a dictionary nor a flush point, and it packs them faster than zlib
-// at the same level, into the same deflate format.
-class WholeDeflateCache {
-public:
-    ~WholeDeflateCache()
-    {
-        for (libdeflate_compressor* compressor : m_compressors)
-            if (compressor)
-                libdeflate_free_compressor(compressor);
-    }
-    libdeflate_compressor* Get(int level)
-    {
-        libdeflate_compressor*& compressor = m_compressors[level];
-        if (!compressor && !(compressor = libdeflate_alloc_compressor(level)))
-            throw std::bad_alloc();
+// Entries that are a single block need neither a dictionary nor a flush point: libdeflate
+// packs them faster than zlib at the same level, into the same deflate format.
+libdeflate_compressor* WholeDeflate(int level)
+{
+    if (libdeflate_compressor* compressor = WholeDeflateCompressor(level))
         return compressor;
-    }
-
-private:
-    libdeflate_compressor* m_compressors[10]{};
-};
-
-thread_local WholeDeflateCache t_wholeDeflate;
+    throw std::bad_alloc();
+}
 
 // Random-looking data is the slowest input deflate has, and it ends up stored anyway.
 // When fast samples of an entry's start, middle and end all stay within 2% of their
@@ -207,7 +192,7 @@ bool LooksIncompressible(const unsigned char* data, std::size_t size)
     if (size < 4 * kSample)
         return false;
     thread_local std::unique_ptr<unsigned char[]> out(new unsigned char[kSample]);
-    libdeflate_compressor* fast = t_wholeDeflate.Get(1);
+    libdeflate_compressor* fast = WholeDeflate(1);
     for (const std::size_t start : {std::size_t{0}, size / 2 - kSample / 2, size - kSample}) {
         if (libdeflate_deflate_compress(fast, data + start, kSample, out.get(), kSample - kSample / 50) != 0)
             return false;
@@ -802,7 +787,7 @@ void ZipWriter::Compress(Block& block)
             std::size_t produced = 0;
             if (!LooksIncompressible(block.input.data(), block.inSize)) {
                 block.output.resize(block.inSize - 1);
-                produced = libdeflate_deflate_compress(t_wholeDeflate.Get(block.level), block.input.data(),
+                produced = libdeflate_deflate_compress(WholeDeflate(block.level), block.input.data(),
                                                        block.inSize, block.output.data(), block.output.size());
             }
             if (produced == 0) {

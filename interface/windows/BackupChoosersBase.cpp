@@ -150,9 +150,8 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
-    // The backup's file as the backup list names it; the cell's value, and its tooltip, stay
-    // the backup's path.
-    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
+    // Where the backup is stored: its whole path, folders cut in their middle where it is too long.
+    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new WholePathRenderer, 3,
                                                       wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE),
                                  "string");
     sizer->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);

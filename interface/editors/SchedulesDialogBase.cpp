@@ -199,7 +199,7 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
         when->Show(section, true, true);
     when->Show(m_WhenNoteRow, false, true);
     m_WhenNote->SetLabel(wxEmptyString);
-    whenContent.y += 2 * kGap;  // the note and the kinds measure a little taller once shown
+    whenContent.y += 3 * kGap;  // the note and the kinds measure a little taller once shown
     const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
     m_pWhenScroll->SetMinSize(whenContent + bar);
     m_pWhatScroll->SetMinSize(m_pWhatScroll->GetSizer()->CalcMin() + bar);

@@ -881,6 +881,13 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     gui::Settle();
     EXPECT_EQ(days->GetValue(), "");
     EXPECT_FALSE(note->GetLabel().empty()) << "no day ticked";
+    // The tallest kind, with its note of two lines, fits the page: no scroll bar beside it.
+    tick(dynamic_cast<wxCheckBox*>(january), false);
+    gui::Settle();
+    EXPECT_EQ(wxSplit(note->GetLabel(), '\n').size(), 2u) << note->GetLabel();
+    auto* scroll = dynamic_cast<wxScrolledWindow*>(note->GetParent());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->GetVirtualSize().y, scroll->GetClientSize().y);
     schedules->Destroy();
     gui::Settle();
 }

@@ -133,8 +133,9 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "BackupSelectorDialogBase");
     SetIcons(LoadSettingsDialogIcons("BackupSelectorDlgIcon"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    // The two lines read as one introduction: no frame of their own around them and the list.
-    sizer->Add(Label(this, wxGetTranslation("The following snapshots are available:")), 0,
+    // The two lines read as one introduction, the first its heading: no frame of their own
+    // around them and the list.
+    sizer->Add(Label(this, wxGetTranslation("The following snapshots are available:"), wxFONTWEIGHT_BOLD), 0,
                wxLEFT | wxRIGHT | wxTOP, 5);
     sizer->Add(Label(this, wxGetTranslation("Select a snapshot to restore:")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_SnapshotList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

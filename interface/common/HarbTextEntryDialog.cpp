@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/stockitem.h>
 #include <wx/textctrl.h>
@@ -44,8 +43,8 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
     m_Text->SetFont(font);
     sizer->Add(m_Text, 0, wxEXPAND | wxLEFT | wxRIGHT, 3 * border);
 
-    // The standard OK and Cancel under a separator, borderless from the start: the toolkit
-    // keeps the frame of a button made with one.
+    // The standard OK and Cancel a gap below the field, borderless from the start: the
+    // toolkit keeps the frame of a button made with one.
     auto* buttons = new wxStdDialogButtonSizer;
     auto* ok = new DialogParts::BorderlessButton(this, wxGetStockLabel(wxID_OK), 0, wxButtonNameStr, wxID_OK);
     buttons->AddButton(ok);
@@ -53,10 +52,8 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
         new DialogParts::BorderlessButton(this, wxGetStockLabel(wxID_CANCEL), 0, wxButtonNameStr, wxID_CANCEL));
     buttons->Realize();
     ok->SetDefault();
-    auto* separated = new wxBoxSizer(wxVERTICAL);
-    separated->Add(new wxStaticLine(this), 0, wxEXPAND | wxBOTTOM, border);
-    separated->Add(buttons, 0, wxEXPAND);
-    sizer->Add(separated, 0, wxEXPAND | wxALL, 2 * border);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 2 * border);
+    sizer->InsertSpacer(sizer->GetItemCount() - 1, border);
     SetSizerAndFit(sizer);
     CentreOnParent();
 

@@ -1,6 +1,7 @@
 #include "interface/common/PathRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/control.h>
 #include <wx/dc.h>
@@ -195,6 +196,84 @@ wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width
         end = before;
     }
     return kEllipsis + shown;
+}
+
+wxString PathRenderer::MiddleCutPath(const wxString& path, const wxDC& dc, int width)
+{
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
+    if (fits(path))
+        return path;
+    const size_t slash = path.find_last_of('/');
+    if (slash == wxString::npos || slash == 0 || slash + 1 >= path.length())
+        return ShownText(path, dc, width);
+    // The folders between the root and the file, each with the slash before it.
+    std::vector<wxString> folders;
+    for (size_t at = 0; at < slash;) {
+        const size_t next = path.find('/', at + 1);
+        folders.push_back(path.Mid(at, next - at));
+        at = next;
+    }
+    const wxString name = path.Mid(slash);
+    size_t head = 0, tail = 0;  // folders kept from the start and from the file's end
+    const auto shown = [&](size_t first, size_t last) {
+        wxString text;
+        for (size_t i = 0; i < first; ++i)
+            text += folders[i];
+        text += first > 0 ? "/" + kEllipsis : kEllipsis;
+        for (size_t i = folders.size() - last; i < folders.size(); ++i)
+            text += folders[i];
+        return text + name;
+    };
+    if (!fits(shown(0, 0)))
+        return ShownText(path, dc, width);
+    // The folder that holds the file tells most where it is, the path's start next (a home or
+    // mount folder); both sides grow by whole folders while the ellipsis still stands for one.
+    for (bool grew = true; grew && head + tail + 1 < folders.size();) {
+        grew = false;
+        if (fits(shown(head, tail + 1))) {
+            ++tail;
+            grew = true;
+        }
+        if (head + tail + 1 < folders.size() && fits(shown(head + 1, tail))) {
+            ++head;
+            grew = true;
+        }
+    }
+    return shown(head, tail);
+}
+
+WholePathRenderer::WholePathRenderer()
+    : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
+{
+    EnableEllipsize(wxELLIPSIZE_MIDDLE);
+}
+
+bool WholePathRenderer::SetValue(const wxVariant& value)
+{
+    m_Path = value.IsNull() ? wxString() : value.GetString();
+    return true;
+}
+
+bool WholePathRenderer::GetValue(wxVariant& value) const
+{
+    value = m_Path;
+    return true;
+}
+
+wxSize WholePathRenderer::GetSize() const
+{
+    wxSize size = GetTextExtent(m_Path);
+    size.x += GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
+    return size;
+}
+
+bool WholePathRenderer::Render(wxRect cell, wxDC* dc, int state)
+{
+    if (GetView())
+        dc->SetFont(GetView()->GetFont());
+    const int margin = GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
+    RenderText(PathRenderer::MiddleCutPath(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
+    return true;
 }
 
 wxString EndInEllipsis(const wxString& text, const wxDC& dc, int width)

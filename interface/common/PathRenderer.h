@@ -39,6 +39,11 @@ public:
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
     // cut as above when it is too wide by itself.
     static wxString ShownText(const wxString& path, const wxDC& dc, int width);
+    // What a box `width` pixels wide shows of `path` where the whole path is the value: the
+    // path whole, or its folders cut in their middle around an ellipsis, whole folders kept
+    // from the file's end first and then from the path's start, the file name whole; a name
+    // too wide by itself is cut as ShownText cuts it.
+    static wxString MiddleCutPath(const wxString& path, const wxDC& dc, int width);
     // The room a cell needs around its text.
     static constexpr int kMargin = 6;
     // What a cut name keeps: its first letters where they fit beside its end.
@@ -51,4 +56,19 @@ public:
 private:
     wxString m_Path;
     wxString m_Shown;
+};
+
+// A cell that shows a whole path (MiddleCutPath), for a column whose value is where a file is
+// stored. Its tooltip is the whole path where the cell is cut (ShowCutTextTips). GUI thread.
+class WholePathRenderer final : public wxDataViewCustomRenderer {
+public:
+    WholePathRenderer();
+
+    bool SetValue(const wxVariant& value) override;
+    bool GetValue(wxVariant& value) const override;
+    wxSize GetSize() const override;
+    bool Render(wxRect cell, wxDC* dc, int state) override;
+
+private:
+    wxString m_Path;
 };

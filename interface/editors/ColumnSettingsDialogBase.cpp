@@ -58,11 +58,12 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
         // Wider where a translation needs it, the three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
     }
-    // One column from the list's top: Show and Hide act on the chosen row, Reset on the whole
-    // list, a group's gap below them.
+    // One column from the list's top: Show and Hide act on the chosen row; Reset, on the
+    // whole list, stands apart at the list's foot.
     buttons->Add(m_Show, 0, wxALL | wxEXPAND, FromDIP(5));
     buttons->Add(m_Hide, 0, wxALL | wxEXPAND, FromDIP(5));
-    buttons->AddSpacer(FromDIP(8));
+    buttons->AddStretchSpacer();
+    buttons->AddSpacer(FromDIP(16));
     buttons->Add(m_Reset, 0, wxALL | wxEXPAND, FromDIP(5));
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height.

@@ -35,14 +35,13 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SaveButton);
     ApplyAccentBackground(m_CancelButton);
-    // The weekday names in the text's grey on the calendar's own ground: a heading, not a
-    // coloured bar. Weekends a shade lighter than the working days: set apart, not alarming,
-    // and darker than the neighbouring months' grey days.
+    // The weekday names in the text's colour on the calendar's own ground: a heading, not a
+    // coloured bar, and not the grey of a refused day. Weekends a shade lighter than the
+    // working days: set apart, not alarming, and darker than the refused days' grey.
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const wxColour weekend((text.Red() + 0x70) / 2, (text.Green() + 0x70) / 2, (text.Blue() + 0x70) / 2);
     for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
-        calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
-                                   calendar->GetBackgroundColour());
+        calendar->SetHeaderColours(text, calendar->GetBackgroundColour());
         calendar->SetHolidayColours(weekend, calendar->GetBackgroundColour());
     }
     Refresh();
@@ -94,8 +93,9 @@ bool DateRangeSelectorDialog::KeepWithinLimits(wxGenericCalendarCtrl* calendar, 
 void DateRangeSelectorDialog::MarkRange()
 {
     // The days between the start and the end, both calendars alike, in a deep shade of the
-    // selection's colour: the chosen span reads as one, its two ends picked out. (The
-    // calendar grounds only a day's digits, so a tinted ground would read as patches.)
+    // selection's colour, the two ends ringed in it: the chosen span reads as one, from its
+    // first day to its last. (The calendar grounds only a day's digits, so a tinted ground
+    // would read as patches.)
     // The days a calendar refuses are drawn as the desktop draws what cannot be chosen.
     const wxDateTime first = StartOfDay(m_StartCalendar->GetDate());
     const wxDateTime last = StartOfDay(m_EndCalendar->GetDate());
@@ -118,6 +118,10 @@ void DateRangeSelectorDialog::MarkRange()
                 attr->SetTextColour(refused);
             else if (inside)
                 attr->SetTextColour(within);
+            if (inside && (date.IsSameDate(first) || date.IsSameDate(last))) {
+                attr->SetBorder(wxCAL_BORDER_ROUND);
+                attr->SetBorderColour(pick);
+            }
             calendar->SetAttr(day, attr);
         }
         // The calendar paints the marks only when it paints, and marks alone do not repaint it.

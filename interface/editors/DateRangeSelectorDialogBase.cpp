@@ -29,12 +29,11 @@ std::array<wxEventTypeTag<wxCalendarEvent>, 5> CalendarEvents()
             wxEVT_CALENDAR_MONTH_CHANGED, wxEVT_CALENDAR_YEAR_CHANGED};
 }
 
-// Weeks start on Monday, as the program's day-first dates do, and every month shows six
-// weeks with its neighbours' days, so the two calendars stand one height and no month ends
-// on a lone row.
+// Weeks start on Monday, as the program's day-first dates do. The neighbouring months' days
+// stay blank: drawn, their grey would read as the days a calendar refuses.
 long CalendarWeekStyle()
 {
-    return wxCAL_MONDAY_FIRST | wxCAL_SHOW_SURROUNDING_WEEKS;
+    return wxCAL_MONDAY_FIRST;
 }
 
 }  // namespace

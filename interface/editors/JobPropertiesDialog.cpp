@@ -37,16 +37,22 @@ JobPropertiesDialog::JobPropertiesDialog(wxWindow* parent, const Job& job)
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_buttonOk);
     ApplyAccentBackground(m_buttonCancel);
-    const wxColour accent = CurrentAccentColour();
     m_propertyGrid->Freeze();
     wxPropertyGrid* grid = m_propertyGrid->GetGrid();
+    // A sheet of label and value rows on the window's own ground, its caption a heading over
+    // them: no cell lines, no band, no frame; nothing on it is edited.
+    const wxColour ground = GetBackgroundColour();
     grid->SetCaptionTextColour(*wxBLACK);
-    grid->SetMarginColour(accent);
-    grid->SetLineColour(accent);
+    grid->SetCaptionBackgroundColour(ground);
+    grid->SetMarginColour(ground);
+    grid->SetCellBackgroundColour(ground);
+    grid->SetEmptySpaceColour(ground);
+    grid->SetLineColour(ground);
+    grid->SetCellDisabledTextColour(grid->GetCellTextColour());
+    if (wxWindow* frame = m_propertyGrid->GetParent(); frame != this)
+        frame->SetBackgroundColour(ground);
     for (wxPGProperty* row : m_Rows)
         row->SetFlagRecursively(wxPG_PROP_READONLY, true);
-    // The caption band is lighter than the accent of the lines, so its label reads.
-    grid->SetCaptionBackgroundColour(accent.ChangeLightness(175));
     m_propertyGrid->Thaw();
     FillFromJob(job);
 }

@@ -199,7 +199,7 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
         when->Show(section, true, true);
     when->Show(m_WhenNoteRow, false, true);
     m_WhenNote->SetLabel(wxEmptyString);
-    whenContent.y += 2 * kGap;  // the note and the kinds measure a little taller once shown
+    whenContent.y += 3 * kGap;  // the note and the kinds measure a little taller once shown
     const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
     m_pWhenScroll->SetMinSize(whenContent + bar);
     m_pWhatScroll->SetMinSize(m_pWhatScroll->GetSizer()->CalcMin() + bar);
@@ -401,13 +401,13 @@ void SchedulesDialogBase::BuildWhen()
 
     // Daily and weekly share their layout: the day or week step under the start, then how
     // often it runs on such a day, then the repeat step within the day. Every row keeps to
-    // the one label column; the weekdays run from it, a row of their own.
+    // the one label column; the weekdays start in the controls column, under the week step.
     auto repeating = [&](wxStaticText*& label, const char* title, wxCheckBox*& once, wxCheckBox*& repeat,
                          wxDatePickerCtrl*& date, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
                          wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
                          wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
                          wxStaticText*& unit, const wxString& unitText, wxFlexGridSizer*& grid, wxSizer*& stepRow,
-                         const std::function<void(wxSizer*)>& afterCount) {
+                         const std::function<void(wxFlexGridSizer*)>& afterCount) {
         wxBoxSizer* rows = section(label, title);
         grid = form(rows);
         date = DatePicker(w);
@@ -421,7 +421,7 @@ void SchedulesDialogBase::BuildWhen()
         counted->Add(unit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
         fields(grid, Bold(w, "Repeat every:"), counted);
         if (afterCount)
-            afterCount(rows);
+            afterCount(grid);
 
         // The second part of the form: its label column as wide as the first's.
         auto* daily = new wxFlexGridSizer(2, kGap, 2 * kGap);
@@ -453,8 +453,8 @@ void SchedulesDialogBase::BuildWhen()
                                 m_pDailyMinuteSpin, m_pDailyIntervalHourText, m_pDailyIntervalHourSpin,
                                 m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
                                 m_pDailyDaysUnit, wxPLURAL("days", "days", 1), dailyGrid, m_pDailyStep, nullptr);
-    // The weekdays right under "weeks on:", from the label column.
-    const auto weekdays = [&](wxSizer* rows) {
+    // The weekdays right under the week step, where every other control starts.
+    const auto weekdays = [&](wxFlexGridSizer* grid) {
         auto* days = new wxBoxSizer(wxHORIZONTAL);
         wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
                                    &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
@@ -464,7 +464,8 @@ void SchedulesDialogBase::BuildWhen()
             *dayBoxes[day] = Check(w, dayNames[day]);
             days->Add(*dayBoxes[day], 0, day ? wxLEFT : 0, 2 * kGap);
         }
-        rows->Add(days, 0, wxLEFT | wxRIGHT | wxBOTTOM, kGap);
+        grid->AddSpacer(0);
+        grid->Add(days, 0, wxALIGN_CENTER_VERTICAL, 0);
     };
     m_pWeeklySection = repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck,
                                  m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
@@ -502,7 +503,7 @@ void SchedulesDialogBase::BuildWhen()
     m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
     m_pMonthDaysText->Hide();
     content->Add(m_pMonthDaysText, 0, 0, 0);  // outside the section, which shows all it holds
-    auto* monthDays = new wxGridSizer(7, kGap, 2 * kGap);
+    auto* monthDays = new wxGridSizer(8, kGap, 2 * kGap);
     for (int day = 1; day <= 31; ++day) {
         auto* box = new wxCheckBox(w, wxID_ANY, wxString::Format("%d", day), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, wxString::Format("MonthDay%d", day));
@@ -510,6 +511,19 @@ void SchedulesDialogBase::BuildWhen()
         m_MonthDayChecks.push_back(box);
         monthDays->Add(box, 0, 0, 0);
     }
+    // The days' grid lines up with the months': two day columns to a month column.
+    int dayWidth = 0, monthWidth = 0;
+    for (wxCheckBox* box : m_MonthDayChecks)
+        dayWidth = std::max(dayWidth, box->GetBestSize().x);
+    for (wxCheckBox** box : monthBoxes)
+        monthWidth = std::max(monthWidth, (*box)->GetBestSize().x);
+    monthWidth = std::max(monthWidth, 2 * dayWidth + 2 * kGap);
+    dayWidth = (monthWidth - 2 * kGap) / 2;
+    monthWidth = 2 * dayWidth + 2 * kGap;
+    for (wxCheckBox* box : m_MonthDayChecks)
+        box->SetMinSize(wxSize(dayWidth, -1));
+    for (wxCheckBox** box : monthBoxes)
+        (*box)->SetMinSize(wxSize(monthWidth, -1));
     fieldLabels.push_back(Bold(w, "Days:"));
     monthly->Add(fieldLabels.back(), 0, wxALIGN_TOP | wxTOP, 2);
     monthly->Add(monthDays, 0, 0, 0);

@@ -136,8 +136,8 @@ void SettingsDialog::ShowError(const wxString& message)
 void SettingsDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     const bool encryption = m_EnableEncryption->GetValue();
-    for (wxWindow* window : std::initializer_list<wxWindow*>{m_Password, m_RepeatPassword, m_PasswordLabel,
-                                                             m_RepeatPasswordLabel, m_PasswordNote})
+    for (wxWindow* window :
+         std::initializer_list<wxWindow*>{m_Password, m_RepeatPassword, m_PasswordLabel, m_RepeatPasswordLabel})
         window->Enable(encryption);
     ShowLogUnits();
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -17,6 +18,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -493,9 +495,16 @@ void SettingsDialogBase::BuildSecurityPage()
     group->Add(grid, 0, wxALL, gap);
     // The fields of both groups start at one place.
     SameWidth({lengthLabel, generatedLabel, m_PasswordLabel, m_RepeatPasswordLabel});
+    // A warning, read before encryption is ticked: in the text's colour beside the warning
+    // picture, never greyed with the fields.
     m_PasswordNote = Text(page, wxGetTranslation("Note: Don't forget or misplace this password, it is used to decrypt your backups."),
-                          UiFont(11));
-    group->Add(m_PasswordNote, 0, wxALL, gap);
+                          UiFont(11, wxFONTWEIGHT_SEMIBOLD).Italic());
+    m_PasswordNote->SetName("PasswordNote");
+    auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
+    noteRow->Add(new wxStaticBitmap(page, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MENU)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    noteRow->Add(m_PasswordNote, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(noteRow, 0, wxALL, gap);
 }
 
 void SettingsDialogBase::BuildNotificationsPage()

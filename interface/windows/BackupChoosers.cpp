@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -75,8 +76,21 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     UseReadableListHeaders();
     SetTitle(title);
     FillSnapshotList();
-    FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
-    ShowPathTips(m_SnapshotList);  // the backup's whole path
+    const std::vector<CellFit> fits = {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle};
+    // Wide enough for the paths whole where the screen allows it.
+    const int most = wxDisplay(this).GetClientArea().width - (GetSize().x - m_SnapshotList->GetSize().x) -
+                     FromDIP(40);
+    const int whole = WholeListWidth(m_SnapshotList, ListContents(m_SnapshotList, fits));
+    if (whole > m_SnapshotList->GetMinSize().x) {
+        m_SnapshotList->SetMinSize(wxSize(std::min(whole, most), m_SnapshotList->GetMinSize().y));
+        const wxSize before = GetSize();  // as fitted or restored
+        GetSizer()->SetSizeHints(this);
+        SetSize(std::max(before.x, GetSize().x), std::max(before.y, GetSize().y));
+        if (GetSize().x > before.x)
+            Centre(wxBOTH);
+    }
+    FitListToRows(m_SnapshotList, fits);
+    ShowCutTextTips(m_SnapshotList, 3);  // the backup's whole path where its cell is cut
     // A list that takes the focus first selects its first row by itself: the user's choice
     // would be made for them.
     m_CancelButton->SetFocus();

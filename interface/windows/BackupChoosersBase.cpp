@@ -133,8 +133,9 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "BackupSelectorDialogBase");
     SetIcons(LoadSettingsDialogIcons("BackupSelectorDlgIcon"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    // The two lines read as one introduction: no frame of their own around them and the list.
-    sizer->Add(Label(this, wxGetTranslation("The following snapshots are available:")), 0,
+    // The two lines read as one introduction, the first its heading: no frame of their own
+    // around them and the list.
+    sizer->Add(Label(this, wxGetTranslation("The following snapshots are available:"), wxFONTWEIGHT_BOLD), 0,
                wxLEFT | wxRIGHT | wxTOP, 5);
     sizer->Add(Label(this, wxGetTranslation("Select a snapshot to restore:")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_SnapshotList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -150,9 +151,8 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
-    // The backup's file as the backup list names it; the cell's value, and its tooltip, stay
-    // the backup's path.
-    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
+    // Where the backup is stored: its whole path, folders cut in their middle where it is too long.
+    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new WholePathRenderer, 3,
                                                       wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE),
                                  "string");
     sizer->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);

@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
@@ -215,34 +216,38 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
 }
 
 // Backups of one job made in one minute read alike in the date column: their files' own
-// names tell them apart, and the chosen row's path is the stored one.
-TEST(SnapshotChooserTest, BackupsMadeInOneMinuteReadApartByTheirFiles)
+// names tell them apart. The column shows where each is stored, its whole path where the
+// screen has room for it, and the chosen row's path is the stored one.
+TEST(SnapshotChooserTest, BackupsMadeInOneMinuteReadApartByTheirStoredPaths)
 {
+    const wxString folder = "/media/ann/Backup Disk of the Family/Harbell/Family Photos of the Summer/";
     SnapshotMap versions;
-    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 4)] = {"/d/Photos/_fPhotos_25-12-2026-14-21-04.zip", "Full",
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 4)] = {folder + "_fPhotos_25-12-2026-14-21-04.zip", "Full",
                                                                   "No Notes Saved"};
-    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 40)] = {"/d/Photos/_fPhotos_25-12-2026-14-21-40.zip", "Full",
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 21, 40)] = {folder + "_fPhotos_25-12-2026-14-21-40.zip", "Full",
                                                                    "No Notes Saved"};
-    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 30, 0)] = {"/d/Photos/_iPhotos_25-12-2026-14-30-00.zip",
+    versions[wxDateTime(25, wxDateTime::Dec, 2026, 14, 30, 0)] = {folder + "_iPhotos_25-12-2026-14-30-00.zip",
                                                                   "Incremental", "No Notes Saved"};
     BackupSelectorDialog dialog("t", versions);
     wxDataViewListCtrl* list = dialog.GetSnapshotList();
     ASSERT_EQ(list->GetItemCount(), 3);
-    const char* shown[] = {"_fPhotos_25-12-2026-14-21-04.zip", "_fPhotos_25-12-2026-14-21-40.zip",
-                           "_iPhotos_25-12-2026-14-30-00.zip"};
-    for (int row = 0; row < 3; ++row) {
-        wxVariant value;
-        list->GetValue(value, static_cast<unsigned>(row), 3);
-        EXPECT_EQ(ShownOfCell(value), shown[row]) << row;
-    }
+    EXPECT_NE(dynamic_cast<WholePathRenderer*>(list->GetColumn(3)->GetRenderer()), nullptr);
     const int result = RunModal(dialog, [&] {
         gui::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 10s);
+        gui::Settle();
+        wxClientDC dc(list->GetMainWindow());
+        dc.SetFont(list->GetFont());
+        const int room = list->GetColumn(3)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
+        for (int row = 0; row < 3; ++row) {
+            const wxString path = list->GetTextValue(row, 3);
+            EXPECT_EQ(PathRenderer::MiddleCutPath(path, dc, room), path) << "whole on a wide screen: " << row;
+        }
         list->SelectRow(1);
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
         Click(dialog.GetRestoreButton());
     });
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(dialog.m_SelectedBackupPath, "/d/Photos/_fPhotos_25-12-2026-14-21-40.zip");
+    EXPECT_EQ(dialog.m_SelectedBackupPath, folder + "_fPhotos_25-12-2026-14-21-40.zip");
 }
 
 // The "Create ... backup?" question: ticks "Don't show this again." when asked to.

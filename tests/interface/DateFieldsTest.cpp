@@ -418,8 +418,18 @@ TEST(DateFieldsTest, CalendarsMarkTheDaysOfTheRange)
                 EXPECT_FALSE(marked(calendar, day)) << day;
         }
     }
+    // Its first and last day ringed, and no day between them nor outside.
+    const auto ringed = [](const wxGenericCalendarCtrl* calendar, int day) {
+        const wxCalendarDateAttr* attr = calendar->GetAttr(static_cast<size_t>(day));
+        return attr && attr->HasBorder() && attr->GetBorder() == wxCAL_BORDER_ROUND;
+    };
+    for (const wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()})
+        for (int day = 1; day <= 28; ++day)
+            EXPECT_EQ(ringed(calendar, day), day == 5 || day == 8) << day;
     chooser->ChangeStart(dayOf(month, 7));
     EXPECT_FALSE(marked(chooser->GetStartCalendar(), 5)) << "the old start is left out";
+    EXPECT_FALSE(ringed(chooser->GetEndCalendar(), 5));
+    EXPECT_TRUE(ringed(chooser->GetEndCalendar(), 7));
     EXPECT_TRUE(marked(chooser->GetEndCalendar(), 7));
     for (int day = 1; day <= 28; ++day) {
         const wxCalendarDateAttr* attr = chooser->GetStartCalendar()->GetAttr(static_cast<size_t>(day));

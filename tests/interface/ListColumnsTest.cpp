@@ -909,6 +909,40 @@ TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
     }
 }
 
+// A whole path too wide for its cell gives up the folders in its middle, whole ones, and
+// keeps the file's name, the folders nearest it and the path's start where they fit.
+TEST(ListColumnsTest, AWholePathIsCutInItsFolders)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxClientDC dc(frame);
+    dc.SetFont(frame->GetFont());
+    const wxString cut = wxString::FromUTF8("\u2026");
+    const wxString path = "/home/ann/dest/Harbell/Family Photos/_fFamily Photos_25-12-2026-00-47-28.zip";
+    const wxString name = "/_fFamily Photos_25-12-2026-00-47-28.zip";
+    const struct {
+        const char* name;
+        wxString room;  // the text whose width the cell has
+        wxString shown;
+    } cases[] = {
+        {"room for all of it", path, path},
+        {"a letter short of all", path.Mid(1), "/home/ann/" + cut + "/Harbell/Family Photos" + name},
+        {"room for the start and the nearest folder", "/home/" + cut + "/Family Photos" + name,
+         "/home/" + cut + "/Family Photos" + name},
+        {"a letter short of the start", "/hom" + cut + "/Family Photos" + name, cut + "/Family Photos" + name},
+        {"room for the file name only", cut + name, cut + name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PathRenderer::MiddleCutPath(path, dc, dc.GetTextExtent(c.room).x).utf8_string(),
+                  c.shown.utf8_string());
+    }
+    // Too narrow for the whole name: the name is cut as a list's file cell cuts it.
+    const int narrow = dc.GetTextExtent(name).x / 2;
+    EXPECT_EQ(PathRenderer::MiddleCutPath(path, dc, narrow), PathRenderer::ShownText(path, dc, narrow));
+    EXPECT_LE(dc.GetTextExtent(PathRenderer::MiddleCutPath(path, dc, narrow)).x, narrow);
+}
+
 // Every list's column headers are drawn in the theme's normal text colour, not the paler
 // grey the theme gives them, which reads as disabled: the main window's lists and a
 // dialog's alike.

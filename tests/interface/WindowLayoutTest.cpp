@@ -746,7 +746,7 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
     gui::Settle();
 }
 
-// A repeating kind reads as one form: the weekdays run from the label column right under
+// A repeating kind reads as one form: the weekdays start in the field column right under
 // "weeks on:", Run once and Repeat are a field of the form too, the repeat step within the
 // day is a row of the form under its Repeat box, label in the label column and fields in the
 // field column, greyed with its label while Repeat is off, and Save stays offered while a
@@ -795,7 +795,8 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     ASSERT_NE(countLabel, nullptr);
     const int labelColumn = countLabel->GetScreenRect().x;
     const wxRect monday = find("MondayCheck")->GetScreenRect();
-    EXPECT_EQ(monday.x, labelColumn) << "the weekdays start in the label column";
+    EXPECT_EQ(monday.x, count.x) << "the weekdays start in the field column";
+    EXPECT_GT(monday.x, labelColumn);
     EXPECT_GE(monday.y, count.GetBottom());
     EXPECT_LT(monday.y - count.GetBottom(), 3 * schedules->GetCharHeight()) << "the weekdays stay under their count";
 
@@ -848,10 +849,15 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
         EXPECT_TRUE(box(day)->IsShownOnScreen()) << day;
         EXPECT_EQ(box(day)->GetValue(), day == 1 || day == 31) << day;
     }
-    EXPECT_EQ(box(8)->GetScreenPosition().x, box(1)->GetScreenPosition().x) << "a week a row";
+    // One grid with the months': two day columns to each month column.
+    EXPECT_EQ(box(9)->GetScreenPosition().x, box(1)->GetScreenPosition().x) << "eight days a row";
+    const char* months[] = {"January", "February", "March", "April"};
+    for (int column = 0; column < 4; ++column) {
+        wxWindow* month = wxWindow::FindWindowByLabel(months[column], schedules);
+        ASSERT_NE(month, nullptr) << months[column];
+        EXPECT_EQ(box(1 + 2 * column)->GetScreenPosition().x, month->GetScreenPosition().x) << months[column];
+    }
     wxWindow* january = wxWindow::FindWindowByName("JanuaryCheck", schedules);
-    ASSERT_NE(january, nullptr);
-    EXPECT_EQ(box(1)->GetScreenPosition().x, january->GetScreenPosition().x) << "in the months' column";
     EXPECT_GT(box(1)->GetScreenPosition().y, january->GetScreenRect().GetBottom());
     auto* days = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("MonthDaysText", schedules));
     ASSERT_NE(days, nullptr);
@@ -875,13 +881,20 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     gui::Settle();
     EXPECT_EQ(days->GetValue(), "");
     EXPECT_FALSE(note->GetLabel().empty()) << "no day ticked";
+    // The tallest kind, with its note of two lines, fits the page: no scroll bar beside it.
+    tick(dynamic_cast<wxCheckBox*>(january), false);
+    gui::Settle();
+    EXPECT_EQ(wxSplit(note->GetLabel(), '\n').size(), 2u) << note->GetLabel();
+    auto* scroll = dynamic_cast<wxScrolledWindow*>(note->GetParent());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->GetVirtualSize().y, scroll->GetClientSize().y);
     schedules->Destroy();
     gui::Settle();
 }
 
-// The column chooser's buttons stand in one column from the list's top: Reset, which acts
-// on the whole list, a group's gap under Show and Hide, no hole between them; the button
-// row holds only Cancel and OK.
+// The column chooser's buttons stand in one column beside the list: Show and Hide from the
+// list's top, Reset, which acts on the whole list, apart from them at the list's foot; the
+// button row holds only Cancel and OK.
 TEST(WindowLayoutTest, ColumnChoosersResetFollowsShowAndHide)
 {
     auto* columns = new ColumnSettingsDialog();
@@ -898,7 +911,7 @@ TEST(WindowLayoutTest, ColumnChoosersResetFollowsShowAndHide)
     EXPECT_LE(std::abs(show.y - list.y), columns->FromDIP(6)) << "from the list's top";
     const int pairGap = hide.y - show.GetBottom(), resetGap = reset.y - hide.GetBottom();
     EXPECT_GT(resetGap, pairGap) << "set apart from Show and Hide";
-    EXPECT_LT(resetGap, hide.height) << "no hole in the column";
+    EXPECT_LE(std::abs(reset.GetBottom() - list.GetBottom()), columns->FromDIP(6)) << "at the list's foot";
     EXPECT_LT(reset.GetBottom(), ok.y) << "above the answer row";
     columns->Destroy();
     gui::Settle();

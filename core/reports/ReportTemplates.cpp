@@ -233,6 +233,7 @@ const char* const TestCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
+    "    graphTitleFontColor : \"#333\",\n"                                   \
     "    annotateDisplay : false,\n"                                         \
     "    yAxisMinimumInterval : <TMPL_VAR MINSCALEVALUE" #n ">,\n"           \
     "    scaleOverride : true,\n"                                            \
@@ -442,6 +443,7 @@ const char* const SizeTemplate =
     "    inGraphDataShow : false,\n"                                         \
     "    annotateDisplay : false,\n"                                         \
     "    graphTitleFontSize : hbTitleSize,\n"                                \
+    "    graphTitleFontColor : \"#333\",\n"                                   \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     spaces                                                                   \
@@ -589,7 +591,7 @@ const char* const DurationTemplate =
     "}\n"
     "hbLayoutRings();\n"
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
-    "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
+    "document.write(\"<p style='color: #555; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
     "function hbDrawRings() {\n"
     "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
     "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"

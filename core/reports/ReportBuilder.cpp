@@ -197,17 +197,31 @@ std::wstring OpaqueColour(const std::wstring& rgba)
 // well as by colour.
 const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
 
+}  // namespace
+
+double CoverageDodge(std::size_t index, std::size_t sharing, std::size_t tickCount)
+{
+    if (sharing < 2)
+        return 0;
+    // Markers 16 px apart on a plot of about 600 px; where the ticks stand so close that
+    // they would reach halfway to the next day's, each takes an even share of its day.
+    constexpr double kApart = 16, kPlotWidth = 600;
+    const double perTick = kPlotWidth / static_cast<double>(tickCount > 1 ? tickCount - 1 : 1);
+    const double step = std::min(kApart / perTick, 1.0 / static_cast<double>(sharing));
+    return (static_cast<double>(index) - static_cast<double>(sharing - 1) / 2) * step;
+}
+
+namespace {
+
 // One dataset per job that has records; days and counts from the records that `keep` lets
 // through. The ticks stand evenly apart whatever the days between them, so a marker's
 // place on the axis is its day's tick number, not its time. Jobs with the same count on
-// the same day share a spot: their markers grow one round the other, and every job has a
-// marker shape of its own.
+// the same day stand side by side round their day's tick, in the list's order, and every
+// job has a marker shape of its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& graphTitle,
                       const wxString& axisLabel, Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
-    constexpr int kMarkerRadius = 6;
-    constexpr int kMarkerGrowth = 5;
     CoverageDays days;
     std::vector<wxString> titles;
     // The chart draws its datasets in order and lists them in its legend from the last:
@@ -247,9 +261,6 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         spots[{record.Day.GetValue(), record.Count}].push_back(listOrder.at(record.Title));
     });
 
-    // Markers sharing a spot stay on their day's tick, each one larger than the one drawn
-    // over it, so that every job's shape shows round the smaller ones inside it.
-    const auto growthOf = [](std::size_t over) { return kMarkerGrowth * static_cast<int>(over); };
     int highest = 0;
 
     std::vector<tmpl::cls_row> datasets;
@@ -262,25 +273,27 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         row[L"MARKERCOLOR"] = OpaqueColour(colours.at(job.Title));
         row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
-        std::wstring data, positions, radii;
+        std::wstring data, positions, spotTicks;
         days.ForEach([&](const CoverageDay& record) {
             if (record.Title != job.Title)
                 return;
             const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
-            // The jobs before it in the list: left of it, and drawn over it.
-            const auto over = std::count_if(shared.begin(), shared.end(),
-                                            [&](std::size_t other) { return other < listOrder.at(job.Title); });
+            // The jobs before it in the list stand left of it.
+            const auto before = std::count_if(shared.begin(), shared.end(),
+                                              [&](std::size_t other) { return other < listOrder.at(job.Title); });
+            const std::size_t tick = tickOf.at(record.Day.GetValue());
             data += std::to_wstring(record.Count) + L",";
             highest = std::max(highest, record.Count);
-            positions += TickText(static_cast<double>(tickOf.at(record.Day.GetValue())));
-            radii += std::to_wstring(kMarkerRadius + growthOf(static_cast<std::size_t>(over))) + L",";
+            positions += TickText(static_cast<double>(tick) +
+                                  CoverageDodge(static_cast<std::size_t>(before), shared.size(), ticks.size()));
+            spotTicks += std::to_wstring(tick) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
-        DropLastComma(radii);
+        DropLastComma(spotTicks);
         row[L"FILLDATA"] = data;
-        row[L"POINTRADII"] = radii.empty() ? std::to_wstring(kMarkerRadius) : radii;
         row[L"FILLDATAPOS"] = positions.empty() ? std::wstring(L"0") : positions;
+        row[L"SPOTTICKS"] = spotTicks.empty() ? std::wstring(L"0") : spotTicks;
         datasets.push_back(row);
     }
     hb_html_template page(wxString::FromUTF8(days.Empty() ? noDataTemplate : coverageTemplate).ToStdWstring());

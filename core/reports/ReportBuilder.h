@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct SizeScale {
     std::wstring StepText() const;  // "0.25", "2", "2.5"
 };
 SizeScale NiceSizeScale(std::uint64_t largest);
+
+// Where the `index`th of `sharing` coverage markers of one day and count stands beside its
+// day's tick, in ticks (left of it below 0), on an axis of `tickCount` ticks: the markers
+// stand side by side, centred on the tick, and never reach halfway to the next day's.
+double CoverageDodge(std::size_t index, std::size_t sharing, std::size_t tickCount);
 
 class ReportBuilder {
 public:

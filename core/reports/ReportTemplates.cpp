@@ -58,12 +58,20 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "<div class=\"col-xs-1\"></div>\n"                                       \
     "<div class=\"col-xs-10\">\n"                                            \
     "<style>#divCursor { white-space: pre-line; }</style>\n"              \
+    "<style>\n"                                                              \
+    "#hbLegend { display: flex; flex-wrap: wrap; justify-content: center; column-gap: 32px; row-gap: 6px;\n" \
+    "    margin: 4px 0 0; font-family: 'Verdana'; font-size: 15px; color: #333; }\n" \
+    "#hbLegend span { display: inline-flex; align-items: center; white-space: nowrap; }\n" \
+    "#hbLegend svg { margin-right: 8px; flex: none; }\n"                    \
+    "</style>\n"                                                             \
     "<canvas id=\"mycanvas\" height=\"560\" width=\"800\"></canvas>\n"       \
+    "<div id=\"hbLegend\"></div>\n"                                          \
     "<script>\n"                                                             \
-    /* The chart, its legend and its date axis fit in the window's height. */ \
+    /* The chart, its date axis and the legend under it fit in the window's height. */ \
     "function hbFitHeight() {\n"                                             \
     "    var top = document.getElementById(\"mycanvas\").getBoundingClientRect().top;\n" \
-    "    return Math.max(300, Math.min(560, window.innerHeight - top - 16));\n" \
+    "    var legend = document.getElementById(\"hbLegend\").offsetHeight;\n"   \
+    "    return Math.max(300, Math.min(560, window.innerHeight - top - legend - 20));\n" \
     "}\n"                                                                     \
     /* Dates in the interface language's form, days and months of two digits. A marker's \
        place is its day's tick number. */                                    \
@@ -76,14 +84,14 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    return \"<TMPL_VAR DATEFORM>\".replace(\"%d\", two(day.getDate())).replace(\"%m\", two(day.getMonth() + 1))\n" \
     "        .replace(\"%Y\", String(day.getFullYear()));\n"                   \
     "};\n"                                                                   \
-    /* The tooltip of a spot names every job whose marker stands there, one to a line, in \
-       the legend's order. */                                                \
+    /* The tooltip of a marker names every job whose marker stands beside it on its day at \
+       its count, one to a line, in the legend's order. */                   \
     "function hbSpotText(set, point, day, count) {\n"                       \
     "    var here = mydata.datasets[set], lines = [];\n"                     \
     "    for (var k = mydata.datasets.length - 1; k >= 0; --k) {\n"           \
     "        var other = mydata.datasets[k];\n"                              \
     "        for (var m = 0; m < other.data.length; ++m)\n"                   \
-    "            if (other.data[m] !== undefined && other.xPos[m] === here.xPos[point] && other.data[m] === here.data[point])\n" \
+    "            if (other.data[m] !== undefined && other.spotTicks[m] === here.spotTicks[point] && other.data[m] === here.data[point])\n" \
     "                lines.push(hbText(other.title + ' - ' + day + ':' + count));\n" \
     "    }\n"                                                                 \
     "    return lines.join('\\n');\n"                                        \
@@ -101,11 +109,41 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "            markerShape : \"<TMPL_VAR MARKERSHAPE>\",\n"               \
     "            data : [<TMPL_VAR FILLDATA>],\n"                            \
     "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
-    "            pointDotRadius : [<TMPL_VAR POINTRADII>],\n"                \
+    "            spotTicks : [<TMPL_VAR SPOTTICKS>],\n"                      \
     "            title : \"<TMPL_VAR JOBTITLE>\"\n"                          \
     "        },</TMPL_LOOP>\n"                                               \
     "    ]\n"                                                                \
     "};\n"                                                                   \
+    /* The legend: each job's marker as the plot draws it and its title, in the list's  \
+       order, evenly apart in rows under the plot. */                        \
+    "(function() {\n"                                                        \
+    "    var svg = 'http://www.w3.org/2000/svg', legend = document.getElementById('hbLegend');\n" \
+    "    var shapes = {\n"                                                   \
+    "        square: [['rect', {x: 2, y: 2, width: 12, height: 12}]],\n"     \
+    "        diamond: [['polygon', {points: '8,1 15,8 8,15 1,8'}]],\n"        \
+    "        triangle: [['polygon', {points: '8,2 14,13 2,13'}]],\n"         \
+    "        plus: [['line', {x1: 8, y1: 1, x2: 8, y2: 15}], ['line', {x1: 1, y1: 8, x2: 15, y2: 8}]],\n" \
+    "        cross: [['line', {x1: 2, y1: 2, x2: 14, y2: 14}], ['line', {x1: 2, y1: 14, x2: 14, y2: 2}]],\n" \
+    "        circle: [['circle', {cx: 8, cy: 8, r: 6}]]\n"                  \
+    "    };\n"                                                               \
+    "    for (var k = mydata.datasets.length - 1; k >= 0; --k) {\n"           \
+    "        var set = mydata.datasets[k], entry = document.createElement('span');\n" \
+    "        var mark = document.createElementNS(svg, 'svg');\n"              \
+    "        mark.setAttribute('width', '16');\n"                           \
+    "        mark.setAttribute('height', '16');\n"                          \
+    "        (shapes[set.markerShape] || shapes.circle).forEach(function(part) {\n" \
+    "            var element = document.createElementNS(svg, part[0]);\n"    \
+    "            for (var name in part[1]) element.setAttribute(name, part[1][name]);\n" \
+    "            element.setAttribute('fill', part[0] == 'line' ? 'none' : set.pointColor);\n" \
+    "            element.setAttribute('stroke', set.pointStrokeColor);\n"   \
+    "            element.setAttribute('stroke-width', '2');\n"              \
+    "            mark.appendChild(element);\n"                               \
+    "        });\n"                                                          \
+    "        entry.appendChild(mark);\n"                                     \
+    "        entry.appendChild(document.createTextNode(set.title));\n"       \
+    "        legend.appendChild(entry);\n"                                   \
+    "    }\n"                                                                \
+    "})();\n"                                                                \
     "var myoptions = {\n"                                                    \
     "    annotateDisplay : true,\n"                                          \
     "    annotateLabel : \"<%=hbSpotText(Number(v11), Number(v12), v2, v3)%>\",\n" \
@@ -113,39 +151,31 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    responsiveMinHeight : 300,\n"                                       \
     "    responsiveMaxHeight : hbFitHeight(),\n"                             \
     "    scaleFontSize : 15,\n"                                              \
+    "    scaleFontColor : \"#444\",\n"                                        \
     "    graphMin : 0,\n"                                                    \
     "    graphMax : <TMPL_VAR GRAPHMAX>,\n"                                  \
     "    yAxisMinimumInterval : 1,\n"                                        \
     "    yAxisLabel : \"<TMPL_VAR YAXISLABEL>\",\n"                          \
     "    yAxisFontSize : 15,\n"                                              \
     "    yAxisFontFamily : \"'Verdana'\",\n"                                 \
+    "    yAxisFontColor : \"#444\",\n"                                        \
     "    datasetFill : false,\n"                                             \
     "    pointDotRadius : 6,\n"                                              \
     "    pointDotStrokeWidth : 2,\n"                                         \
     extraOptions                                                             \
     "    fmtXLabel : \"" xLabelFormat "\",\n"                                \
-    "    legend : true,\n"                                                   \
-    "    legendPosY : 0,\n"                                                  \
-    "    legendBorders : false,\n"                                           \
-    /* The legend shows a job's marker as the plot draws it, without a line through it. */ \
-    "    legendColorIndicatorStrokeWidth : 0.01,\n"                          \
-    "    legendFontSize : 15,\n"                                             \
-    "    legendFontFamily : \"'Verdana'\",\n"                                \
+    "    legend : false,\n"                                                  \
     "    graphTitle : \"<TMPL_VAR GRAPHTITLE>\",\n"                           \
+    "    graphTitleFontColor : \"#333\",\n"                                   \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\"\n"                             \
     "};\n"                                                                   \
     "window.onload = function() {\n"                                         \
     /* Where every job has a single point, the chart spreads each over three places and  \
-       drops its position; an empty second place keeps each marker on its tick. A marker \
-       grown round others keeps the usual size in the legend. */           \
+       drops its position; an empty second place keeps each marker on its tick. */ \
     "    mydata.datasets.forEach(function(set) {\n"                         \
-    "        if (set.data.length == 1) { set.data.push(undefined); set.xPos.push(undefined); }\n" \
-    "        var radii = set.pointDotRadius;\n"                               \
-    "        set.pointDotRadius = function(area, ctx, data, statData, i, j) {\n" \
-    "            return j < 0 ? myoptions.pointDotRadius : radii[Math.min(radii.length - 1, j)];\n" \
-    "        };\n"                                                            \
+    "        if (set.data.length == 1) { set.data.push(undefined); set.xPos.push(undefined); set.spotTicks.push(undefined); }\n" \
     "    });\n"                                                              \
     "    var ctx = document.getElementById(\"mycanvas\").getContext(\"2d\");\n" \
     "    var coverageChart = new Chart(ctx).Line(mydata, myoptions);\n"      \
@@ -203,6 +233,7 @@ const char* const TestCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
+    "    graphTitleFontColor : \"#333\",\n"                                   \
     "    annotateDisplay : false,\n"                                         \
     "    yAxisMinimumInterval : <TMPL_VAR MINSCALEVALUE" #n ">,\n"           \
     "    scaleOverride : true,\n"                                            \
@@ -412,6 +443,7 @@ const char* const SizeTemplate =
     "    inGraphDataShow : false,\n"                                         \
     "    annotateDisplay : false,\n"                                         \
     "    graphTitleFontSize : hbTitleSize,\n"                                \
+    "    graphTitleFontColor : \"#333\",\n"                                   \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     spaces                                                                   \
@@ -559,7 +591,7 @@ const char* const DurationTemplate =
     "}\n"
     "hbLayoutRings();\n"
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
-    "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
+    "document.write(\"<p style='color: #555; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
     "function hbDrawRings() {\n"
     "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
     "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"

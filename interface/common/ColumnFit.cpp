@@ -233,11 +233,14 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
     return end < last ? value.substr(0, end) + L"\u2026" : value;
 }
 
-int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds)
+int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds, int listLeast)
 {
     const int room = total - sash - listNeeds;  // the sash at which the list shows all
     if (room >= preferred)
         return preferred;
     const int lowest = std::max(least, paneNeeds);
-    return lowest >= preferred ? preferred : std::max(lowest, room);
+    const int chosen = lowest >= preferred ? preferred : std::max(lowest, room);
+    // The titles end in an ellipsis before the list scrolls sideways.
+    const int readable = total - sash - listLeast;  // the sash at which the list reads without scrolling
+    return readable >= chosen ? chosen : std::min(chosen, std::max(least, readable));
 }

@@ -56,7 +56,8 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
 // Where the sash between a job pane and its page's list goes, in a splitter `total` pixels
 // wide: at `preferred` (the stored or first position) while the list beside the pane has
 // the `listNeeds` that show its values whole; otherwise further left, as far as the list
-// needs, but never left of what the pane needs for its titles (`paneNeeds`) nor of `least`
-// (the splitter's minimum pane); never right of `preferred`. The sash is `sash` pixels wide.
-// Pure.
-int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds);
+// needs, but not left of what the pane needs for its titles (`paneNeeds`) while the list
+// beside it has the `listLeast` below which it scrolls sideways: then the titles end in an
+// ellipsis, down to `least` (the splitter's minimum pane). Never right of `preferred`. The
+// sash is `sash` pixels wide. Pure.
+int FitPaneSash(int preferred, int least, int paneNeeds, int total, int sash, int listNeeds, int listLeast = 0);

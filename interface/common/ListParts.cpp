@@ -182,16 +182,17 @@ enum class Fitted { NotLaidOut, TooNarrow, Done };
 
 // FitListColumns with `padding` around each cell's text; with `roomy`, only where the
 // columns' least fit the list (TooNarrow otherwise, the widths untouched). `cut`, where
-// given, tells whether a value shows less than whole.
+// given, tells whether a value shows less than whole. With `leastWidth`, the widths stay untouched
+// and it receives the narrowest list width at which the rows read without scrolling sideways.
 Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& widths,
                              const std::vector<ColumnContent>& contents, int padding, bool roomy,
-                             bool* cut = nullptr)
+                             bool* cut = nullptr, int* leastWidth = nullptr)
 {
     // The rows are narrower than the list by its frame (a pixel a side), and by its scroll bar
     // unless they are known to fit its height: columns wider than that scroll sideways.
     const int scrollBar = RowsFitHeight(list) ? 0 : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
     const int available = list->GetClientSize().x - scrollBar - list->FromDIP(kFrame);
-    if (available < 200)
+    if (available < 200 && !leastWidth)
         return Fitted::NotLaidOut;
     // The toolkit reports no column width before the list is first drawn: the widths start
     // from the ones given.
@@ -266,6 +267,15 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
         leasts.push_back(least);
         shortest.push_back(shorter);
         elastic.push_back(fit == CellFit::CutEnd || fit == CellFit::CutMiddle);
+    }
+    if (leastWidth) {
+        *leastWidth = scrollBar + list->FromDIP(kFrame);
+        // As the fit below chooses them: a column without a least keeps its readable minimum.
+        for (size_t i = 0; i < headers.size(); ++i) {
+            const int minimum = std::max(headers[i], elastic[i] ? std::min(needs[i], beginnings[i]) : needs[i]);
+            *leastWidth += shortest[i] > 0 ? std::max(headers[i], std::min(shortest[i], minimum)) : minimum;
+        }
+        return Fitted::Done;
     }
     // An empty list has nothing to read sideways: its columns share its width as far as it goes.
     const bool empty = list->GetItemCount() == 0;
@@ -353,6 +363,13 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     if (reads > 0)
         return FitColumnsWithPadding(list, widths, contents, reads, true) == Fitted::Done;
     return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
+}
+
+int LeastListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)
+{
+    int least = 0;
+    FitColumnsWithPadding(list, {}, contents, kTightPadding, false, nullptr, &least);
+    return least;
 }
 
 int WholeListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)

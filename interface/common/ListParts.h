@@ -76,6 +76,9 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
 // The width `list` needs to show every header and the values of `contents` (by column) whole,
 // with its frame and a vertical scroll bar's room.
 int WholeListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);
+// The narrowest width at which FitListColumns lays out the rows of `contents` without
+// scrolling sideways, each column at its least.
+int LeastListWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);
 // Gives the rows of `list` the whole path of the PathRenderer cell under the pointer as their
 // tooltip; those cells show only the file's name.
 void ShowPathTips(wxDataViewListCtrl* list);

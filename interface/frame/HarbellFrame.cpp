@@ -370,9 +370,10 @@ void HarbellFrame::FitJobPaneSash(wxDataViewListCtrl* list, const std::vector<Co
     // A title longer than any before widens it again, as far as that title needs.
     const int preferred =
         fitted == m_FittedSashes.end() ? stored : std::min(stored, std::max(fitted->second, paneNeeds));
+    const int margin = FromDIP(5);  // the list's margin at the right
     const int sash = FitPaneSash(preferred, page->Splitter->GetMinimumPaneSize(), paneNeeds,
                                  page->Splitter->GetClientSize().x, page->Splitter->GetSashSize(),
-                                 WholeListWidth(list, contents) + FromDIP(5));  // the list's margin at the right
+                                 WholeListWidth(list, contents) + margin, LeastListWidth(list, contents) + margin);
     if (sash != page->Splitter->GetSashPosition())
         page->Splitter->SetSashPosition(sash);
     if (sash >= stored)

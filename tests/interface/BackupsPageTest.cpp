@@ -817,6 +817,75 @@ TEST_F(BackupsPageTest, OnALaptopsScreenTheJobPaneGivesTheListItsRoom)
     EXPECT_EQ(tests->GetSashPosition(), fitted) << "the Tests page's pane";
 }
 
+// In a window too narrow for a long job title beside the list's least, the pane's titles end
+// in an ellipsis rather than the list scrolling sideways; the splitter's least still holds.
+TEST_F(BackupsPageTest, InANarrowWindowThePaneCutsItsTitlesBeforeTheListScrolls)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString title = "Letters, Tax Papers and Receipts of the Whole Family";
+    const fs::path root = gui::GetFixture().Root / "narrow";
+    WriteTree(root / "source", {{"a.txt", "alpha"}});
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), root / "source", root / "dest")));
+    Job job = JobManager::Get().GetJob(title);
+    const fs::path folder = ToFsPath(job.GetBackupFolder());
+    for (int i = 0; i < 2; ++i) {
+        const auto second = static_cast<wxDateTime::wxDateTime_t>(10 + i);
+        const wxDateTime when(26, wxDateTime::Dec, 2026, 3, 50, second);
+        const fs::path file = folder / ("_fLetters_26-12-2026-03-50-" + std::to_string(second) + ".zip");
+        WriteFile(file, "zip");
+        BackupEngine::Get().SaveBackupInfo(job, when, FromFsPath(file), "Full", 3, "Local", false, false, false, false,
+                                           false);
+        JobManager::Get().SetBackupEntry(job, when, FromFsPath(file), "Full", 3, "Local", {});
+    }
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(List()->GetParent()->GetParent());
+    ASSERT_NE(splitter, nullptr);
+    const wxSize size = frame->GetSize();
+    const int sash = splitter->GetSashPosition();
+    ConfigManager& settings = ConfigManager::Get();
+    const long stored = settings.GetLongSetting(SettingKey::BackupsSplitterPos, 306);
+    // A stored pane wide enough for the title whole.
+    settings.SetLongSetting(SettingKey::BackupsSplitterPos, frame->FromDIP(560));
+    struct Cleanup {
+        HarbellFrame* frame;
+        wxString title;
+        wxSize size;
+        wxSplitterWindow* splitter;
+        int sash;
+        long stored;
+        ~Cleanup()
+        {
+            ConfigManager::Get().SetLongSetting(SettingKey::BackupsSplitterPos, stored);
+            frame->SetSize(size);
+            splitter->SetSashPosition(sash);
+            JobManager::Get().DeleteJob(title);
+            frame->ShowJobManagerPage();
+            gui::Settle();
+        }
+    } cleanup{frame, title, size, splitter, sash, stored};
+    splitter->SetSashPosition(frame->FromDIP(560));
+    frame->SetSize(frame->FromDIP(wxSize(1100, 700)));
+    frame->GetMainListbook()->SetSelection(2);
+    gui::Settle();
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 2; }, 10s));
+    gui::Settle();
+
+    wxDataViewListCtrl* pane = frame->GetBackupsLeftPaneList();
+    const auto columnsWidth = [] {
+        int right = 0;
+        for (unsigned index = 0; index < List()->GetColumnCount(); ++index)
+            right += List()->GetColumn(index)->IsHidden() ? 0 : List()->GetColumn(index)->GetWidth();
+        return right;
+    };
+    EXPECT_TRUE(gui::PumpUntil([&] { return columnsWidth() <= List()->GetClientSize().x; }, 3s))
+        << "columns " << columnsWidth() << " in " << List()->GetClientSize().x << ", sash " << splitter->GetSashPosition();
+    EXPECT_LT(pane->GetColumn(0)->GetWidth(), pane->GetTextExtent(title).x + 32)
+        << "the title is cut: pane column " << pane->GetColumn(0)->GetWidth();
+    EXPECT_GE(splitter->GetSashPosition(), splitter->GetMinimumPaneSize());
+    EXPECT_NEAR(pane->GetScreenRect().GetBottom(), List()->GetScreenRect().GetBottom(), 1);
+}
+
 }  // namespace
 
 // In German, a real backup's row and the summary of the picked row read as German: the kind

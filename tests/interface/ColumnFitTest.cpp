@@ -279,26 +279,32 @@ TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
 }  // namespace
 
 // A job pane keeps its stored width while the list beside it shows all; where the list needs
-// more, the pane gives it up to the list, but never below its own titles' or the splitter's
-// least, and never grows past its stored width.
+// more, the pane gives it up to the list down to its own titles, and below them (the titles
+// ending in an ellipsis) only where the list would scroll sideways beside them, never below
+// the splitter's least; it never grows past its stored width.
 TEST(ColumnFitTest, JobPaneGivesItsListRoomDownToItsTitles)
 {
     const struct {
         const char* name;
-        int preferred, least, paneNeeds, total, listNeeds;
+        int preferred, least, paneNeeds, total, listNeeds, listLeast;
         int expected;
     } cases[] = {
-        {"list fits", 306, 200, 240, 1500, 900, 306},
-        {"list fits exactly", 306, 200, 240, 1500, 1500 - 306 - 6, 306},
-        {"list takes what it needs", 306, 200, 240, 1280, 1000, 274},
-        {"down to the titles", 306, 200, 240, 1200, 1000, 240},
-        {"down to the least", 306, 200, 150, 1100, 1000, 200},
-        {"titles wider than the stored width", 306, 200, 340, 1100, 1000, 306},
-        {"a narrow stored width stays", 180, 200, 240, 1100, 1000, 180},
-        {"no list room at all", 306, 200, 240, 600, 1000, 240},
+        {"list fits", 306, 200, 240, 1500, 900, 600, 306},
+        {"list fits exactly", 306, 200, 240, 1500, 1500 - 306 - 6, 600, 306},
+        {"list takes what it needs", 306, 200, 240, 1280, 1000, 600, 274},
+        {"down to the titles", 306, 200, 240, 1200, 1000, 600, 240},
+        {"down to the least", 306, 200, 150, 1100, 1000, 600, 200},
+        {"titles wider than the stored width", 306, 200, 340, 1100, 1000, 600, 306},
+        {"a narrow stored width stays", 180, 200, 240, 1100, 1000, 600, 180},
+        {"a narrow stored width stays beside a list too wide", 180, 200, 240, 700, 1000, 900, 180},
+        {"titles cut rather than the list scrolling", 306, 200, 300, 1000, 900, 720, 274},
+        {"titles whole where the list reads beside them", 306, 200, 300, 1000, 900, 690, 300},
+        {"titles cut down to the least; the list scrolls then", 306, 200, 300, 1000, 900, 850, 200},
+        {"wide titles above the stored width cut too", 306, 200, 340, 1000, 900, 720, 274},
+        {"no list room at all", 306, 200, 240, 600, 1000, 900, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitPaneSash(c.preferred, c.least, c.paneNeeds, c.total, 6, c.listNeeds), c.expected);
+        EXPECT_EQ(FitPaneSash(c.preferred, c.least, c.paneNeeds, c.total, 6, c.listNeeds, c.listLeast), c.expected);
     }
 }

@@ -293,7 +293,7 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     Job busy = MakeJob("Busy", {{At(2024, 9, 9, 8), "Full", 1}, {At(2024, 9, 9, 20), "Incremental", 1}});
     ReportManager::Get().SetDateRange(At(2024, 1, 1), At(2024, 12, 31));
     const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
-    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            pointDotRadius : [6],\n            title : \"Early\""),
+    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            spotTicks : [0],\n            title : \"Early\""),
               std::string::npos);
     // A lone day sits between its neighbours on the axis, its point on the middle tick.
     EXPECT_NE(page.find("data : [2],\n            xPos : [1],"), std::string::npos);
@@ -465,12 +465,11 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
     }
 }
 
-// Points stand on their day's tick, the ticks evenly apart whatever the days between
-// them, never beside it. Jobs with as many backups on the same day draw their markers on
-// one spot: every job has its own marker shape, and a marker drawn under others is larger
-// by 5 for every one over it, so each shows round those inside it. A point no other job
-// shares keeps its size. The y axis says what it counts and reaches a step above the
-// highest point.
+// Points stand by their day's tick, the ticks evenly apart whatever the days between
+// them. Jobs with as many backups on the same day stand side by side round the tick in
+// the list's order, none on another's spot, each with its own marker shape; a point no
+// other job shares stands on its tick. The y axis says what it counts and reaches a step
+// above the highest point.
 TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
 {
     ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
@@ -481,18 +480,20 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
     const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
     EXPECT_NE(page.find("labels : [new Date(2026,11,24),new Date(2026,11,31)],\n    xBegin : 0,\n    xEnd : 1,"),
               std::string::npos);
-    // The chart lists its datasets from the last: they come in the jobs' order reversed, so
-    // that Documents - Duplicate, first in the list, is drawn over Documents and Photos.
+    // The chart draws its datasets from the last: they come in the jobs' order reversed, so
+    // that the legend built from the last reads as the list does.
     EXPECT_LT(page.find("title : \"Photos\""), page.find("title : \"Documents - Duplicate\""));
+    // On the 24th, Documents - Duplicate, Documents and Photos have one backup each: three
+    // markers 16 px apart on a plot of two ticks, left to right in the list's order.
     const struct {
         const char* title;
         const char* shape;
         const char* data;
     } series[] = {
-        {"Documents", "cross", "data : [1,1],\n            xPos : [0,1],\n            pointDotRadius : [11,6],"},
-        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [0],\n            pointDotRadius : [6],"},
-        {"Music", "square", "data : [2],\n            xPos : [0],\n            pointDotRadius : [6],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [0],\n            pointDotRadius : [16],"},
+        {"Documents", "cross", "data : [1,1],\n            xPos : [0,1],\n            spotTicks : [0,1],"},
+        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [-0.0267],\n            spotTicks : [0],"},
+        {"Music", "square", "data : [2],\n            xPos : [0],\n            spotTicks : [0],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [0.0267],\n            spotTicks : [0],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);
@@ -504,21 +505,50 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
     }
     EXPECT_NE(page.find("yAxisLabel : \"Backups per day\","), std::string::npos);
     EXPECT_NE(page.find("graphMax : 3,"), std::string::npos);
-    // Two jobs on the tenth and on the last of twenty days: on those ticks, the one under 5
-    // larger.
+    // Two jobs on the tenth and on the last of twenty days: beside those ticks, apart.
     std::vector<BackupSpec> daily;
     for (int day = 1; day <= 20; ++day)
         daily.push_back({At(2026, 11, day, 9), "Full", 1});
     const std::vector<Job> far = {MakeJob("A", daily), MakeJob("B", {{At(2026, 11, 10, 10), "Full", 1}, {At(2026, 11, 20, 10), "Full", 1}})};
     const std::string wide(ReportBuilder(far, "C").BuildBackupCoverageReport().utf8_str());
-    EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19],\n"
-                        "            pointDotRadius : [6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6],"),
-              std::string::npos) << wide;
-    EXPECT_NE(wide.find("xPos : [9,19],\n            pointDotRadius : [11,11],"), std::string::npos);
+    EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,8.75,10,11,12,13,14,15,16,17,18,18.75],"), std::string::npos) << wide;
+    EXPECT_NE(wide.find("xPos : [9.25,19.25],"), std::string::npos);
     EXPECT_NE(wide.find("graphMax : 2,"), std::string::npos);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);
+}
+
+// Markers sharing a spot: centred on their tick, evenly apart, as far apart on an axis of
+// few days as on one of many until they would reach halfway to the next day's; then each
+// takes an even share of its day.
+TEST(CoverageDodgeTest, SharedMarkersStandSideBySideWithinTheirDay)
+{
+    const struct {
+        const char* name;
+        std::size_t sharing, ticks;
+        std::vector<double> expected;  // in ticks
+    } cases[] = {
+        {"alone", 1, 3, {0}},
+        {"two on a lone day's axis", 2, 3, {-16.0 / 600, 16.0 / 600}},
+        {"three on two ticks", 3, 2, {-16.0 / 600, 0, 16.0 / 600}},
+        {"two on twenty ticks: each half its day", 2, 20, {-0.25, 0.25}},
+        {"four on many ticks: a quarter each", 4, 120, {-0.375, -0.125, 0.125, 0.375}},
+        {"one tick", 2, 1, {-16.0 / 1200, 16.0 / 1200}},
+        {"no ticks", 2, 0, {-16.0 / 1200, 16.0 / 1200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> got;
+        for (std::size_t i = 0; i < c.sharing; ++i)
+            got.push_back(CoverageDodge(i, c.sharing, c.ticks));
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1e-9) << i;
+        if (c.sharing > 1) {
+            EXPECT_LT(got.back() - got.front(), 1.0) << "a day's markers never reach the next day's";
+        }
+    }
 }
 
 TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)

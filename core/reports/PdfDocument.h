@@ -14,6 +14,7 @@
 #include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
+class PdfJoiner;
 class PdfPageWriter;
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
@@ -130,8 +131,9 @@ private:
         double lastHeight = 0;
     };
     class Stretch;
+    static constexpr std::size_t kOwnPages = SIZE_MAX;
     struct Segment {
-        std::unique_ptr<Stretch> part;  // null for pages of this document's own surface
+        std::size_t source = kOwnPages;  // the joiner's source holding them, or this document's surface
         int pages = 0;
     };
 
@@ -203,6 +205,7 @@ private:
     int m_pagesShown = 0;      // pages finished on this document's surface
     int m_pagesInSegments = 0;  // of them, those already in m_segments
     std::vector<Segment> m_segments;  // the pages' order when some are drawn on parts
+    std::unique_ptr<PdfJoiner> m_joiner;  // the parts drawn so far, copied as they are done
     double m_bodyTop = 0;       // where the header left the position on the last page opened
     double m_x = 0;
     double m_y = 0;

@@ -172,8 +172,9 @@ TEST(PdfJoinerTest, ReferencesAreRenumberedWhereverTheyFallAndTheRestIsCopiedAsI
         EXPECT_EQ(check.exitCode, 0) << check.output;
 
         // Each object's head is the joined document's own; the source's line end after it stays.
+        // The joined page tree and catalog come first.
         const std::uint32_t objects = static_cast<std::uint32_t>(c.references) + 9;
-        for (const std::uint32_t base : {1u, objects + 1}) {
+        for (const std::uint32_t base : {3u, objects + 3}) {
             SCOPED_TRACE(base);
             const std::string array =
                 std::to_string(base + 4) + " 0 obj\n\n" + ReferenceArray(c.filler, c.references, base) + "\nendobj\n";
@@ -185,7 +186,7 @@ TEST(PdfJoinerTest, ReferencesAreRenumberedWhereverTheyFallAndTheRestIsCopiedAsI
                                      std::to_string(objects) + ")\nendobj\n";
             EXPECT_NE(joined.find(last), std::string::npos);
         }
-        const ToolResult shown = RunTool({"qpdf", "--show-object=" + std::to_string(2 * objects), joinedPath.string()});
+        const ToolResult shown = RunTool({"qpdf", "--show-object=" + std::to_string(2 * objects + 2), joinedPath.string()});
         const std::string lastText = "(" + std::to_string(objects) + ")";
         EXPECT_EQ(shown.output.substr(0, lastText.size()), lastText) << shown.output;
     }

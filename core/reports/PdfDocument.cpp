@@ -954,8 +954,19 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     std::size_t copied = 0;  // parts [0, copied) are in the joiner
     bool copying = false;
     bool copyStopped = false;  // a part failed or could not be copied: the rest waits for this thread
-    if (!m_joiner)
+    if (!m_joiner) {
         m_joiner = std::make_unique<PdfJoiner>();
+        // Straight to the file when its path is known (failing to open it is told when saving).
+        if (!m_savePath.empty()) {
+            m_file = std::make_unique<AtomicFileWriter>();
+            if (m_file->Open(m_savePath))
+                m_joiner->StreamTo([this](const char* data, std::size_t size) {
+                    return m_file->Write(data, size) || (m_fileFailed = true, false);
+                });
+            else
+                m_file.reset();
+        }
+    }
     PdfJoiner& joined = *m_joiner;
     std::vector<std::thread> workers;
     auto draw = [this, &style, &quick, height, &lines, &breaks](const Start& from, const Start& to,
@@ -980,6 +991,8 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
             guard.unlock();
             bool ok = slot.part && slot.part->Status().Ok() && joined.AddSource(slot.part->File()) &&
                       joined.CopySources();
+            if (ok && m_file)
+                m_file->StartWriteback();
             if (ok) {
                 slot.source = joined.Sources() - 1;
                 slot.pages = slot.part->m_pagesShown;
@@ -1149,6 +1162,11 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
                 return true;
             }
             if (!joined.Error().empty() || !joined.AddSource(slot.part->File()) || !joined.CopySources()) {
+                if (m_fileFailed && m_status.Ok())
+                    m_status = ReportStatus::Fail(
+                        ReportError::WriteFailed,
+                        wxString::Format(wxGetTranslation("The file cannot be written: %s"), m_file->LastError()),
+                        m_savePath);
                 Fail(ReportError::WriteFailed,
                      wxString::Format("The document's parts cannot be joined: %s", joined.Error()));
                 return true;
@@ -1418,8 +1436,11 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
         return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.",
                                   std::strerror(errno));
 
-    AtomicFileWriter writer;
-    if (!writer.Open(path))
+    AtomicFileWriter opened;
+    if (m_file && path != m_savePath)
+        return ReportStatus::Fail(ReportError::CannotCreate, "The document was written for another path.", path);
+    AtomicFileWriter& writer = m_file ? *m_file : opened;
+    if (!m_file && !writer.Open(path))
         return ReportStatus::Fail(ReportError::CannotCreate,
                                   wxString::Format(wxGetTranslation("The file cannot be created: %s"),
                                                    writer.LastError()),
@@ -1454,7 +1475,7 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
             ok = joiner.Write([&writer, &sinkFailed](const char* data, std::size_t size) {
                 return writer.Write(data, size) || (sinkFailed = true, false);
             });
-        if (sinkFailed)
+        if (sinkFailed || m_fileFailed)
             return writeFailed();
         if (!ok)
             return ReportStatus::Fail(ReportError::WriteFailed,

@@ -14,6 +14,7 @@
 #include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
+class AtomicFileWriter;
 class PdfJoiner;
 class PdfPageWriter;
 class PlainLineShaper;
@@ -105,6 +106,9 @@ public:
     // False, with a debug line, when the file cannot be read as PNG.
     bool Image(const wxString& path, double x, double y, double width, double height, const wxString& link = {});
 
+    // The path SaveAsFile will be given, told before the lines: the pages of long runs drawn
+    // on parts go to it (under a temporary name) as they are done.
+    void WillSaveAs(const wxString& path) { m_savePath = path; }
     // Closes the last page and writes the document to `path`.
     ReportStatus SaveAsFile(const wxString& path);
 
@@ -206,6 +210,9 @@ private:
     int m_pagesInSegments = 0;  // of them, those already in m_segments
     std::vector<Segment> m_segments;  // the pages' order when some are drawn on parts
     std::unique_ptr<PdfJoiner> m_joiner;  // the parts drawn so far, copied as they are done
+    wxString m_savePath;
+    std::unique_ptr<AtomicFileWriter> m_file;  // where the joiner writes, when the path was told
+    bool m_fileFailed = false;
     double m_bodyTop = 0;       // where the header left the position on the last page opened
     double m_x = 0;
     double m_y = 0;

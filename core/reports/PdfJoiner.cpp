@@ -133,7 +133,8 @@ private:
 // scratch file, one entry per object at its number's place.
 class PdfJoiner::Output {
 public:
-    Output() : m_spool(std::tmpfile()), m_table(std::tmpfile())
+    // Straight to `sink` when it is given.
+    explicit Output(const Sink* sink) : m_sink(sink), m_spool(sink ? nullptr : std::tmpfile()), m_table(std::tmpfile())
     {
         m_buffer.reserve(kCopyBytes);
         m_entries.reserve(kEntriesHeld);
@@ -152,6 +153,8 @@ public:
     // What was written so far goes to `sink`, and from now on what is written.
     bool Redirect(const Sink& sink)
     {
+        if (m_sink == &sink)
+            return Flush();
         if (!Flush() || !m_spool || std::fflush(m_spool) != 0 || std::fseek(m_spool, 0, SEEK_SET) != 0)
             return m_ok = false;
         m_sink = &sink;
@@ -550,7 +553,7 @@ bool PdfJoiner::CopySources()
     if (!m_out) {
         if (m_copied == m_sources.size())
             return true;
-        m_out = std::make_unique<Output>();
+        m_out = std::make_unique<Output>(m_stream ? &m_stream : nullptr);
         if (!m_out->Ok())
             return Fail("No scratch file for the joined document.");
         // The first source's first line names the version.
@@ -623,7 +626,7 @@ bool PdfJoiner::Write(const Sink& sink)
     if (!CopySources())
         return false;
     Output& out = *m_out;
-    if (!out.Redirect(sink) || !out.BeginObject(kPagesRoot) || !out.Write("<< /Type /Pages\n   /Kids ["))
+    if (!out.Redirect(m_stream ? m_stream : sink) || !out.BeginObject(kPagesRoot) || !out.Write("<< /Type /Pages\n   /Kids ["))
         return Fail("The joined document cannot be written.");
     std::size_t count = 0;
     std::string kids;

@@ -35,12 +35,15 @@ public:
     // Copies the objects of the sources added and not copied yet; their files may be closed
     // then. False when a source cannot be read or the scratch file cannot be written.
     bool CopySources();
+    // The joined document goes to `sink` from the first source copied on, instead of through a
+    // scratch file; Write then writes the rest there. Before anything is copied.
+    void StreamTo(Sink sink) { m_stream = std::move(sink); }
     std::size_t Sources() const { return m_sources.size(); }
     // The joined document's information is that of source `source`.
     void TakeInformation(std::size_t source) { m_information = source; }
     // The next `count` pages of source `source` (counted from its first page) come next.
     void TakePages(std::size_t source, int count);
-    // Writes the joined document to `sink`. False when a source cannot be read, the pages
+    // Writes the joined document to `sink` (the rest of it to StreamTo's sink). False when a source cannot be read, the pages
     // asked for do not match the sources' pages, or the sink fails.
     bool Write(const Sink& sink);
     const std::string& Error() const { return m_error; }
@@ -73,6 +76,7 @@ private:
     std::vector<Source> m_sources;
     std::size_t m_copied = 0;  // sources [0, m_copied) are in m_out
     std::unique_ptr<Output> m_out;
+    Sink m_stream;
     std::uint32_t m_next = 0;  // the next copied object's number
     std::size_t m_information = 0;
     std::vector<Run> m_runs;

@@ -678,7 +678,7 @@ TEST_F(PrintLogToPdfTest, APartThatCannotBeWrittenFailsTheLogAndLeavesNothing)
                         std::to_string(i) + ".txt\".");
     // Files stop growing at 128 KiB: more than the pages this document keeps itself (the
     // first and the last), less than any part of the rest; at 768 KiB every part is written
-    // and the joined document's scratch file, which takes them as they are done, is not.
+    // and the log's file, which takes them as they are done, is not.
     const struct {
         const char* name;
         std::vector<std::string> details;
@@ -686,7 +686,7 @@ TEST_F(PrintLogToPdfTest, APartThatCannotBeWrittenFailsTheLogAndLeavesNothing)
         const char* failure;  // a piece of the failure's message
     } cases[] = {{"drawn through cairo", ManyDetails(40000), 128 * 1024, "could not be drawn"},
                  {"written directly", plain, 128 * 1024, "scratch copy cannot be written"},
-                 {"joined", plain, 768 * 1024, "parts cannot be joined"}};
+                 {"written to the log's file while drawn", plain, 768 * 1024, "The file cannot be written"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = m_temp / "log.pdf";

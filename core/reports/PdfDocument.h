@@ -62,7 +62,7 @@ enum class PdfLineBreak {
 // One thread per document; documents on different threads share nothing but the font
 // registry. WriteLines lays long runs of lines out on threads of its own, each with its
 // own font map, and draws the pages of very long runs in stretches on documents of their
-// own, one per thread, joined into one file when it is saved; such a stretch is written
+// own, one per thread, joined into one file as they are done; such a stretch is written
 // straight as PDF (PdfPageWriter) unless it holds what only cairo shows. Header() and
 // Footer() run on those threads then: they may draw through this document's methods but
 // must change nothing else.

@@ -80,6 +80,15 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size)
     return true;
 }
 
+void AtomicFileWriter::StartWriteback()
+{
+    if (m_fd < 0 || m_written <= m_writebackFrom)
+        return;
+    ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(m_written - m_writebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_written;
+}
+
 bool AtomicFileWriter::Commit()
 {
     if (m_fd < 0)

@@ -18,6 +18,8 @@ public:
 
     bool Open(const wxString& targetPath);           // fails when the folder is missing or not writable
     bool Write(const void* data, std::size_t size);  // all bytes or failure
+    // Hands the disk what is written so far without waiting for it: Commit then waits for less.
+    void StartWriteback();
     bool Commit();                                   // sync, close, rename, sync the folder
     void Discard();
 

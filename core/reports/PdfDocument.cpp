@@ -943,7 +943,31 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     std::size_t published = 0;
     std::size_t nextStretch = 0;
     bool allFound = false;
-    std::deque<std::unique_ptr<Stretch>> parts;
+    // A stretch's part, and once it is copied into the joined document, where it went.
+    struct Slot {
+        std::unique_ptr<Stretch> part;
+        bool drawn = false;
+        std::size_t source = kOwnPages;
+        int pages = 0;
+    };
+    std::deque<Slot> parts;
+    std::size_t copied = 0;  // parts [0, copied) are in the joiner
+    bool copying = false;
+    bool copyStopped = false;  // a part failed or could not be copied: the rest waits for this thread
+    if (!m_joiner) {
+        m_joiner = std::make_unique<PdfJoiner>();
+        // Straight to the file when its path is known (failing to open it is told when saving).
+        if (!m_savePath.empty()) {
+            m_file = std::make_unique<AtomicFileWriter>();
+            if (m_file->Open(m_savePath))
+                m_joiner->StreamTo([this](const char* data, std::size_t size) {
+                    return m_file->Write(data, size) || (m_fileFailed = true, false);
+                });
+            else
+                m_file.reset();
+        }
+    }
+    PdfJoiner& joined = *m_joiner;
     std::vector<std::thread> workers;
     auto draw = [this, &style, &quick, height, &lines, &breaks](const Start& from, const Start& to,
                                                                  int fontVariant) {
@@ -957,13 +981,38 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         }
         return std::unique_ptr<Stretch>();
     };
+    // Parts are copied into the joined document in order, each as soon as it and those before
+    // it are drawn, by one thread at a time; the others draw on meanwhile.
+    auto copyDrawn = [&] {
+        std::unique_lock<std::mutex> guard(stretchLock);
+        while (!copying && !copyStopped && copied < parts.size() && parts[copied].drawn) {
+            Slot& slot = parts[copied];
+            copying = true;
+            guard.unlock();
+            bool ok = slot.part && slot.part->Status().Ok() && joined.AddSource(slot.part->File()) &&
+                      joined.CopySources();
+            if (ok && m_file)
+                m_file->StartWriteback();
+            if (ok) {
+                slot.source = joined.Sources() - 1;
+                slot.pages = slot.part->m_pagesShown;
+                slot.part.reset();  // its scratch file goes
+            }
+            guard.lock();
+            copying = false;
+            if (ok)
+                ++copied;
+            else
+                copyStopped = true;
+        }
+    };
     // Each thread takes the next stretch as soon as it is found and the thread is done with
     // one; a thread's parts have fonts of their own, so those drawing at once share none.
     auto drawStretches = [&](int fontVariant) {
         for (;;) {
             Start from{};
             Start to{};
-            std::unique_ptr<Stretch>* slot = nullptr;
+            Slot* slot = nullptr;
             {
                 std::unique_lock<std::mutex> guard(stretchLock);
                 stretchFound.wait(guard, [&] { return nextStretch + 1 < published || allFound; });
@@ -974,12 +1023,19 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
                 slot = &parts[nextStretch];
                 ++nextStretch;
             }
+            std::unique_ptr<Stretch> part;
             try {
-                *slot = draw(from, to, fontVariant);
+                part = draw(from, to, fontVariant);
             } catch (const std::exception&) {
                 t_partOf = {};  // this thread draws for its own document again
-                slot->reset();  // reported below
+                part.reset();  // reported below
             }
+            {
+                std::lock_guard<std::mutex> guard(stretchLock);
+                slot->part = std::move(part);
+                slot->drawn = true;
+            }
+            copyDrawn();
         }
     };
     // This thread is one of them once its own pages are drawn.
@@ -1088,20 +1144,38 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     if (m_page != starts.front().page - 1)
         Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
     TurnPage(starts.back().page);
-    m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
+    m_segments.push_back({kOwnPages, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
     DrawRun(height, lines, starts.back().line, total, quick, breaks.Ok() ? &breaks : nullptr, starts.back().entry);
     drawStretches(1);
     joiner.finish();
-    for (std::unique_ptr<Stretch>& part : parts) {
-        if (!part) {
-            Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");
-            return true;
+    // The parts not copied yet (those drawn last, or those after one that failed).
+    for (Slot& slot : parts) {
+        if (slot.source == kOwnPages) {
+            if (!slot.part) {
+                Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");
+                return true;
+            }
+            if (!slot.part->Status().Ok()) {
+                if (m_status.Ok())
+                    m_status = slot.part->Status();
+                return true;
+            }
+            if (!joined.Error().empty() || !joined.AddSource(slot.part->File()) || !joined.CopySources()) {
+                if (m_fileFailed && m_status.Ok())
+                    m_status = ReportStatus::Fail(
+                        ReportError::WriteFailed,
+                        wxString::Format(wxGetTranslation("The file cannot be written: %s"), m_file->LastError()),
+                        m_savePath);
+                Fail(ReportError::WriteFailed,
+                     wxString::Format("The document's parts cannot be joined: %s", joined.Error()));
+                return true;
+            }
+            slot.source = joined.Sources() - 1;
+            slot.pages = slot.part->m_pagesShown;
+            slot.part.reset();
         }
-        if (!part->Status().Ok() && m_status.Ok())
-            m_status = part->Status();
-        const int pages = part->m_pagesShown;
-        m_segments.push_back({std::move(part), pages});
+        m_segments.push_back({slot.source, slot.pages});
     }
     return true;
 }
@@ -1362,8 +1436,11 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
         return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.",
                                   std::strerror(errno));
 
-    AtomicFileWriter writer;
-    if (!writer.Open(path))
+    AtomicFileWriter opened;
+    if (m_file && path != m_savePath)
+        return ReportStatus::Fail(ReportError::CannotCreate, "The document was written for another path.", path);
+    AtomicFileWriter& writer = m_file ? *m_file : opened;
+    if (!m_file && !writer.Open(path))
         return ReportStatus::Fail(ReportError::CannotCreate,
                                   wxString::Format(wxGetTranslation("The file cannot be created: %s"),
                                                    writer.LastError()),
@@ -1383,23 +1460,22 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
         if (std::ferror(m_scratch))
             return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.");
     } else {
-        // This document's pages and the parts' joined in order; its own information stays.
-        m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
+        // This document's pages and the parts' (copied already) joined in order; its own
+        // information stays.
+        m_segments.push_back({kOwnPages, m_pagesShown - m_pagesInSegments});
         m_pagesInSegments = m_pagesShown;
-        PdfJoiner joiner;
+        PdfJoiner& joiner = *m_joiner;
+        const std::size_t own = joiner.Sources();
         bool ok = joiner.AddSource(m_scratch);
-        std::size_t partIndex = 0;
+        joiner.TakeInformation(own);
         for (const Segment& segment : m_segments)
-            if (segment.part && ok)
-                ok = joiner.AddSource(segment.part->File());
-        for (const Segment& segment : m_segments)
-            joiner.TakePages(segment.part ? ++partIndex : 0, segment.pages);
+            joiner.TakePages(segment.source == kOwnPages ? own : segment.source, segment.pages);
         bool sinkFailed = false;
         if (ok)
             ok = joiner.Write([&writer, &sinkFailed](const char* data, std::size_t size) {
                 return writer.Write(data, size) || (sinkFailed = true, false);
             });
-        if (sinkFailed)
+        if (sinkFailed || m_fileFailed)
             return writeFailed();
         if (!ok)
             return ReportStatus::Fail(ReportError::WriteFailed,

@@ -14,6 +14,8 @@
 #include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
+class AtomicFileWriter;
+class PdfJoiner;
 class PdfPageWriter;
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
@@ -60,7 +62,7 @@ enum class PdfLineBreak {
 // One thread per document; documents on different threads share nothing but the font
 // registry. WriteLines lays long runs of lines out on threads of its own, each with its
 // own font map, and draws the pages of very long runs in stretches on documents of their
-// own, one per thread, joined into one file when it is saved; such a stretch is written
+// own, one per thread, joined into one file as they are done; such a stretch is written
 // straight as PDF (PdfPageWriter) unless it holds what only cairo shows. Header() and
 // Footer() run on those threads then: they may draw through this document's methods but
 // must change nothing else.
@@ -104,6 +106,9 @@ public:
     // False, with a debug line, when the file cannot be read as PNG.
     bool Image(const wxString& path, double x, double y, double width, double height, const wxString& link = {});
 
+    // The path SaveAsFile will be given, told before the lines: the pages of long runs drawn
+    // on parts go to it (under a temporary name) as they are done.
+    void WillSaveAs(const wxString& path) { m_savePath = path; }
     // Closes the last page and writes the document to `path`.
     ReportStatus SaveAsFile(const wxString& path);
 
@@ -130,8 +135,9 @@ private:
         double lastHeight = 0;
     };
     class Stretch;
+    static constexpr std::size_t kOwnPages = SIZE_MAX;
     struct Segment {
-        std::unique_ptr<Stretch> part;  // null for pages of this document's own surface
+        std::size_t source = kOwnPages;  // the joiner's source holding them, or this document's surface
         int pages = 0;
     };
 
@@ -203,6 +209,10 @@ private:
     int m_pagesShown = 0;      // pages finished on this document's surface
     int m_pagesInSegments = 0;  // of them, those already in m_segments
     std::vector<Segment> m_segments;  // the pages' order when some are drawn on parts
+    std::unique_ptr<PdfJoiner> m_joiner;  // the parts drawn so far, copied as they are done
+    wxString m_savePath;
+    std::unique_ptr<AtomicFileWriter> m_file;  // where the joiner writes, when the path was told
+    bool m_fileFailed = false;
     double m_bodyTop = 0;       // where the header left the position on the last page opened
     double m_x = 0;
     double m_y = 0;

@@ -12,6 +12,10 @@ namespace {
 constexpr std::size_t kCopyBytes = 1 << 16;
 constexpr long kTailBytes = 1024;                        // where "startxref" is looked for
 constexpr std::size_t kLongestDictionary = 64u << 20;  // a text object longer than this is refused
+// The joined page tree and catalog come first, so that sources can be copied before their
+// count is known.
+constexpr std::uint32_t kPagesRoot = 1;
+constexpr std::uint32_t kCatalog = 2;
 
 // The PDF syntax's white space and delimiters, by byte.
 enum : unsigned char { kOther, kWhite, kDelimiter };
@@ -124,24 +128,46 @@ private:
     std::uint64_t m_position = 0;
 };
 
-// The joined document on its way to the sink, through a buffer; the object table goes to
-// a scratch file, one entry per object at its number's place.
+// The joined document on its way, through a buffer: to a scratch file until the sink is
+// known, then to the sink after the scratch file's bytes. The object table goes to another
+// scratch file, one entry per object at its number's place.
 class PdfJoiner::Output {
 public:
-    explicit Output(const Sink& sink) : m_sink(sink), m_table(std::tmpfile())
+    // Straight to `sink` when it is given.
+    explicit Output(const Sink* sink) : m_sink(sink), m_spool(sink ? nullptr : std::tmpfile()), m_table(std::tmpfile())
     {
         m_buffer.reserve(kCopyBytes);
         m_entries.reserve(kEntriesHeld);
     }
     ~Output()
     {
+        if (m_spool)
+            std::fclose(m_spool);
         if (m_table)
             std::fclose(m_table);
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    bool Ok() const { return m_table && m_ok; }
+    bool Ok() const { return (m_spool || m_sink) && m_table && m_ok; }
+    // What was written so far goes to `sink`, and from now on what is written.
+    bool Redirect(const Sink& sink)
+    {
+        if (m_sink == &sink)
+            return Flush();
+        if (!Flush() || !m_spool || std::fflush(m_spool) != 0 || std::fseek(m_spool, 0, SEEK_SET) != 0)
+            return m_ok = false;
+        m_sink = &sink;
+        std::vector<char> piece(kCopyBytes);
+        while (const std::size_t got = std::fread(piece.data(), 1, piece.size(), m_spool))
+            if (!sink(piece.data(), got))
+                return m_ok = false;
+        if (std::ferror(m_spool))
+            return m_ok = false;
+        std::fclose(m_spool);
+        m_spool = nullptr;
+        return true;
+    }
     bool Write(const char* data, std::size_t size)
     {
         if (!m_ok)
@@ -151,7 +177,7 @@ public:
             if (!Flush())
                 return false;
             if (size >= kCopyBytes)
-                return m_ok = m_sink(data, size);
+                return m_ok = Emit(data, size);
         }
         m_buffer.append(data, size);
         return true;
@@ -226,15 +252,22 @@ private:
         return writeRun();
     }
 
+    bool Emit(const char* data, std::size_t size)
+    {
+        if (m_sink)
+            return (*m_sink)(data, size);
+        return m_spool && std::fwrite(data, 1, size, m_spool) == size;
+    }
     bool Flush()
     {
         if (m_ok && !m_buffer.empty())
-            m_ok = m_sink(m_buffer.data(), m_buffer.size());
+            m_ok = Emit(m_buffer.data(), m_buffer.size());
         m_buffer.clear();
         return m_ok;
     }
 
-    const Sink& m_sink;
+    const Sink* m_sink = nullptr;
+    std::FILE* m_spool;
     std::FILE* m_table;
     std::string m_buffer;
     std::uint64_t m_position = 0;
@@ -242,6 +275,9 @@ private:
     std::vector<Entry> m_entries;
     bool m_ok = true;
 };
+
+PdfJoiner::PdfJoiner() = default;
+PdfJoiner::~PdfJoiner() = default;
 
 bool PdfJoiner::Fail(const std::string& error)
 {
@@ -285,9 +321,6 @@ bool PdfJoiner::AddSource(std::FILE* file)
     if (countAt == std::string::npos || std::sscanf(pages.c_str() + countAt + 6, " %lu", &count) != 1 ||
         count != source.pages.size())
         return Fail("The page tree is not one flat list of pages.");
-    source.base = 1;
-    for (const Source& before : m_sources)
-        source.base += static_cast<std::uint32_t>(before.offsets.size() - 1);  // objects 1 to size - 1
     m_sources.push_back(std::move(source));
     return true;
 }
@@ -424,7 +457,7 @@ bool PdfJoiner::CopyObject(Source& source, std::uint32_t number, std::uint64_t e
         return Fail("An object of the document is not where its table says.");
     flushed = ++at;
 
-    const std::string pagesRoot = std::to_string(m_pagesRoot);
+    const std::string pagesRoot = std::to_string(kPagesRoot);
     auto isName = [&](std::size_t& i) { return has(i) && kClasses[static_cast<unsigned char>(text[i])] == kOther; };
     for (;;) {
         tokenAt = at;
@@ -515,10 +548,72 @@ bool PdfJoiner::CopyObject(Source& source, std::uint32_t number, std::uint64_t e
     }
 }
 
+bool PdfJoiner::CopySources()
+{
+    if (!m_out) {
+        if (m_copied == m_sources.size())
+            return true;
+        m_out = std::make_unique<Output>(m_stream ? &m_stream : nullptr);
+        if (!m_out->Ok())
+            return Fail("No scratch file for the joined document.");
+        // The first source's first line names the version.
+        std::string version = "%PDF-1.5";
+        if (std::fseek(m_sources[0].file, 0, SEEK_SET) == 0) {
+            char line[32] = {};
+            if (std::fgets(line, sizeof line, m_sources[0].file) && std::strncmp(line, "%PDF-", 5) == 0)
+                version.assign(line, std::strcspn(line, "\r\n"));
+        }
+        if (!m_out->Write(version + "\n%\xb5\xed\xae\xfb\n"))
+            return Fail("The joined document cannot be written.");
+        m_next = kCatalog + 1;
+    }
+    for (; m_copied < m_sources.size(); ++m_copied)
+        if (!Copy(m_sources[m_copied]))
+            return false;
+    return true;
+}
+
+bool PdfJoiner::Copy(Source& source)
+{
+    Output& out = *m_out;
+    source.base = m_next;
+    m_next += static_cast<std::uint32_t>(source.offsets.size() - 1);  // objects 1 to size - 1
+    // Copied in the order they lie in the file, each ending where the next one starts
+    // (the last one at the table).
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    order.reserve(source.offsets.size());
+    for (std::uint32_t n = 1; n < source.offsets.size(); ++n)
+        order.emplace_back(source.offsets[n] ? source.offsets[n] : UINT64_MAX, n);
+    std::sort(order.begin(), order.end());
+    Reader reader(source.file);
+    if (!reader.Seek(0))
+        return Fail("The document cannot be read.");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t n = order[i].second;
+        if (!out.BeginObject(source.base + n - 1))
+            return Fail("The joined document cannot be written.");
+        // The sources' catalogs and page trees give way to the joined document's own.
+        if (n == source.root || n == source.pagesRoot || source.offsets[n] == 0) {
+            if (!out.Write("null\nendobj\n"))
+                return Fail("The joined document cannot be written.");
+            continue;
+        }
+        const std::uint64_t end =
+            i + 1 < order.size() && order[i + 1].first != UINT64_MAX ? order[i + 1].first : source.tableAt;
+        if (end <= source.offsets[n] || !CopyObject(source, n, end, reader, out))
+            return Fail("An object of the document cannot be copied.");
+    }
+    source.file = nullptr;
+    source.offsets = {};
+    return true;
+}
+
 bool PdfJoiner::Write(const Sink& sink)
 {
     if (m_sources.empty())
         return Fail("Nothing to join.");
+    if (m_information >= m_sources.size())
+        return Fail("The information of a missing document was asked for.");
     std::vector<std::size_t> wanted(m_sources.size(), 0);
     for (const Run& run : m_runs) {
         if (run.source >= m_sources.size())
@@ -526,59 +621,12 @@ bool PdfJoiner::Write(const Sink& sink)
         wanted[run.source] += static_cast<std::size_t>(run.count);
     }
     for (std::size_t i = 0; i < m_sources.size(); ++i)
-        if (wanted[i] != m_sources[i].pages.size())
+        if (wanted[i] != m_sources[i].pages.size() || m_sources[i].taken != 0)
             return Fail("The pages asked for are not the documents' pages.");
-
-    Output out(sink);
-    if (!out.Ok())
-        return Fail("No scratch file for the joined document's table.");
-    // The first source's first line names the version.
-    std::string version = "%PDF-1.5";
-    if (std::fseek(m_sources[0].file, 0, SEEK_SET) == 0) {
-        char line[32] = {};
-        if (std::fgets(line, sizeof line, m_sources[0].file) && std::strncmp(line, "%PDF-", 5) == 0)
-            version.assign(line, std::strcspn(line, "\r\n"));
-    }
-    if (!out.Write(version + "\n%\xb5\xed\xae\xfb\n"))
-        return Fail("The joined document cannot be written.");
-
-    std::uint32_t objects = 0;
-    for (const Source& source : m_sources)
-        objects += static_cast<std::uint32_t>(source.offsets.size() - 1);
-    m_pagesRoot = objects + 1;
-    const std::uint32_t catalog = objects + 2;
-    for (std::size_t s = 0; s < m_sources.size(); ++s) {
-        Source& source = m_sources[s];
-        // Copied in the order they lie in the file, each ending where the next one starts
-        // (the last one at the table).
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-        order.reserve(source.offsets.size());
-        for (std::uint32_t n = 1; n < source.offsets.size(); ++n)
-            order.emplace_back(source.offsets[n] ? source.offsets[n] : UINT64_MAX, n);
-        std::sort(order.begin(), order.end());
-        Reader reader(source.file);
-        if (!reader.Seek(0))
-            return Fail("The document cannot be read.");
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::uint32_t n = order[i].second;
-            if (!out.BeginObject(source.base + n - 1))
-                return Fail("The joined document cannot be written.");
-            // The sources' catalogs, page trees and (but the first's) information give way
-            // to the joined document's own.
-            const bool replaced = n == source.root || n == source.pagesRoot || (s > 0 && n == source.info);
-            if (replaced || source.offsets[n] == 0) {
-                if (!out.Write("null\nendobj\n"))
-                    return Fail("The joined document cannot be written.");
-                continue;
-            }
-            const std::uint64_t end =
-                i + 1 < order.size() && order[i + 1].first != UINT64_MAX ? order[i + 1].first : source.tableAt;
-            if (end <= source.offsets[n] || !CopyObject(source, n, end, reader, out))
-                return Fail("An object of the document cannot be copied.");
-        }
-    }
-    const std::uint32_t pagesRoot = m_pagesRoot;
-    if (!out.BeginObject(pagesRoot) || !out.Write("<< /Type /Pages\n   /Kids ["))
+    if (!CopySources())
+        return false;
+    Output& out = *m_out;
+    if (!out.Redirect(m_stream ? m_stream : sink) || !out.BeginObject(kPagesRoot) || !out.Write("<< /Type /Pages\n   /Kids ["))
         return Fail("The joined document cannot be written.");
     std::size_t count = 0;
     std::string kids;
@@ -593,11 +641,11 @@ bool PdfJoiner::Write(const Sink& sink)
         }
     }
     kids += " ]\n   /Count " + std::to_string(count) + "\n>>\nendobj\n";
-    if (!out.Write(kids) || !out.BeginObject(catalog) ||
-        !out.Write("<< /Type /Catalog\n   /Pages " + std::to_string(pagesRoot) + " 0 R\n>>\nendobj\n"))
+    if (!out.Write(kids) || !out.BeginObject(kCatalog) ||
+        !out.Write("<< /Type /Catalog\n   /Pages " + std::to_string(kPagesRoot) + " 0 R\n>>\nendobj\n"))
         return Fail("The joined document cannot be written.");
-    const Source& first = m_sources[0];
-    if (!out.Finish(catalog, first.info ? first.base + first.info - 1 : 0))
+    const Source& information = m_sources[m_information];
+    if (!out.Finish(kCatalog, information.info ? information.base + information.info - 1 : 0))
         return Fail("The joined document cannot be written.");
     return true;
 }

@@ -440,18 +440,28 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             // millimetres through the page's printed scale: glyphs land on the same fractions
             // of a pixel as there.
             static const double scale = Printed(kPointsPerMm);
-            if (size != m_emSize) {
-                m_emSize = size;
-                m_em = Printed(size * kPointsPerMm) / scale;
+            RunHead& head = m_runHead;
+            if (head.font != font || head.size != size || head.red != red || head.green != green || head.blue != blue) {
+                if (size != m_emSize) {
+                    m_emSize = size;
+                    m_em = Printed(size * kPointsPerMm) / scale;
+                }
+                const double em = m_em;
+                head = {font, size, red, green, blue, "BT /" + font->name + " 1 Tf "};
+                AppendFillColour(head.text, red, green, blue);
+                AppendNumber(head.text, em, 12);
+                head.text += " 0 0 ";
+                AppendNumber(head.text, -em, 12);
+                head.text += ' ';
             }
-            const double em = m_em;
-            shown += "BT /" + font->name + " 1 Tf ";
-            AppendFillColour(shown, red, green, blue);
-            AppendNumber(shown, em, 12);
-            shown += " 0 0 ";
-            AppendNumber(shown, -em, 12);
-            shown += ' ';
-            AppendNumber(shown, Printed((m_run.origin + m_run.shown * size) * kPointsPerMm) / scale, 12);
+            shown += head.text;
+            // Most runs start at the margin.
+            if (const double place = m_run.origin + m_run.shown * size; place != m_placed || m_placedText.empty()) {
+                m_placed = place;
+                m_placedText.clear();
+                AppendNumber(m_placedText, Printed(place * kPointsPerMm) / scale, 12);
+            }
+            shown += m_placedText;
             shown += ' ';
             AppendNumber(shown, Printed(y * kPointsPerMm) / scale, 12);
             shown += " Tm [<";

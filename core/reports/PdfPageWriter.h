@@ -109,6 +109,16 @@ private:
     Run m_run;
     double m_emSize = -1;  // the font size whose printed em m_em holds
     double m_em = 0;
+    // A run's start up to its place ("BT /F1 1 Tf r g b rg em 0 0 -em "), as last printed,
+    // with what it was printed for; and the last place across the line printed, with its text.
+    struct RunHead {
+        const Font* font = nullptr;
+        double size = -1, red = -1, green = -1, blue = -1;
+        std::string text;
+    };
+    RunHead m_runHead;
+    double m_placed = -1;
+    std::string m_placedText;
     std::vector<std::string> m_annotations;
     std::map<std::string, std::uint32_t> m_pageFonts;
     std::map<std::string, std::uint32_t> m_pagePictures;

@@ -54,6 +54,7 @@ ReportStatus PrintLogToPdf::PrintLog()
     Ln();
     Ln();
     PrintSectionTitle(wxGetTranslation("Task Details:"));
+    WillSaveAs(m_FilePath);
     WriteLines(kLineHeight, m_DetailLines);
     return SaveAsFile(m_FilePath);
 }

@@ -135,6 +135,66 @@ TEST(PdfJoinerTest, PagesOfSeveralDocumentsComeOutInTheOrderAskedFor)
     }
 }
 
+// Sources copied as soon as they are added (their files closed then) or streamed to the sink
+// as they are copied give the same document as sources joined when it is written, with the
+// information of the source named for it.
+TEST(PdfJoinerTest, SourcesCopiedAsTheyComeGiveTheSameDocument)
+{
+    TempDir temp;
+    const std::vector<fs::path> paths = {DrawDocument(temp.Path(), "alpha", 2), DrawDocument(temp.Path(), "beta", 1),
+                                         DrawDocument(temp.Path(), "gamma", 2)};
+    enum class Mode { AtTheEnd, AsTheyCome, Streamed };
+    std::string first;
+    for (const Mode mode : {Mode::AtTheEnd, Mode::AsTheyCome, Mode::Streamed}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        PdfJoiner joiner;
+        std::string joined;
+        auto sink = [&joined](const char* data, std::size_t size) {
+            joined.append(data, size);
+            return true;
+        };
+        if (mode == Mode::Streamed)
+            joiner.StreamTo(sink);
+        std::vector<File> files;
+        for (const fs::path& path : paths) {
+            files.push_back(Open(path));
+            ASSERT_TRUE(joiner.AddSource(files.back().get())) << joiner.Error();
+            if (mode != Mode::AtTheEnd) {
+                ASSERT_TRUE(joiner.CopySources()) << joiner.Error();
+                files.back().reset();  // no longer read
+            }
+        }
+        EXPECT_EQ(joiner.Sources(), 3u);
+        joiner.TakeInformation(2);
+        joiner.TakePages(2, 1);
+        joiner.TakePages(0, 2);
+        joiner.TakePages(1, 1);
+        joiner.TakePages(2, 1);
+        ASSERT_TRUE(joiner.Write(mode == Mode::Streamed ? [](const char*, std::size_t) { return false; }
+                                                        : PdfJoiner::Sink(sink)))
+            << joiner.Error();
+        if (mode == Mode::AtTheEnd) {
+            first = joined;
+            const fs::path path = temp.Path() / "joined.pdf";
+            WriteFile(path, joined);
+            const ToolResult check = RunTool({"qpdf", "--check", path.string()});
+            EXPECT_EQ(check.exitCode, 0) << check.output;
+            const ToolResult info = RunTool({"pdfinfo", path.string()});
+            EXPECT_NE(info.output.find("Title:           Title of gamma"), std::string::npos) << info.output;
+            EXPECT_NE(info.output.find("Pages:           5"), std::string::npos) << info.output;
+            const ToolResult text = RunTool({"pdftotext", path.string(), "-"});
+            std::size_t at = 0;
+            for (const char* page : {"gamma page 1", "alpha page 1", "alpha page 2", "beta page 1", "gamma page 2"}) {
+                const std::size_t found = text.output.find(page, at);
+                ASSERT_NE(found, std::string::npos) << page << " missing or out of order in:\n" << text.output;
+                at = found;
+            }
+        } else {
+            EXPECT_TRUE(joined == first) << "the document differs from the one joined at the end";
+        }
+    }
+}
+
 // References are renumbered wherever they fall in the pieces an object is read in, in
 // whatever spacing they are written; texts, comments, names, lone numbers and streams are
 // copied as they stand, and the object table of many objects points at each of them.
@@ -172,8 +232,9 @@ TEST(PdfJoinerTest, ReferencesAreRenumberedWhereverTheyFallAndTheRestIsCopiedAsI
         EXPECT_EQ(check.exitCode, 0) << check.output;
 
         // Each object's head is the joined document's own; the source's line end after it stays.
+        // The joined page tree and catalog come first.
         const std::uint32_t objects = static_cast<std::uint32_t>(c.references) + 9;
-        for (const std::uint32_t base : {1u, objects + 1}) {
+        for (const std::uint32_t base : {3u, objects + 3}) {
             SCOPED_TRACE(base);
             const std::string array =
                 std::to_string(base + 4) + " 0 obj\n\n" + ReferenceArray(c.filler, c.references, base) + "\nendobj\n";
@@ -185,7 +246,7 @@ TEST(PdfJoinerTest, ReferencesAreRenumberedWhereverTheyFallAndTheRestIsCopiedAsI
                                      std::to_string(objects) + ")\nendobj\n";
             EXPECT_NE(joined.find(last), std::string::npos);
         }
-        const ToolResult shown = RunTool({"qpdf", "--show-object=" + std::to_string(2 * objects), joinedPath.string()});
+        const ToolResult shown = RunTool({"qpdf", "--show-object=" + std::to_string(2 * objects + 2), joinedPath.string()});
         const std::string lastText = "(" + std::to_string(objects) + ")";
         EXPECT_EQ(shown.output.substr(0, lastText.size()), lastText) << shown.output;
     }

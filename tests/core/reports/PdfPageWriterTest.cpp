@@ -3,9 +3,11 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/reports/PdfPageWriter.h"
@@ -16,14 +18,14 @@ namespace {
 // A line set by Pango in a plain outline font on a millimetre page, as the task log sets it.
 class SetLine {
 public:
-    explicit SetLine(const std::string& text)
+    explicit SetLine(const std::string& text, double points = 13)
     {
         m_surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 595, 842);
         m_page = cairo_create(m_surface);
         cairo_scale(m_page, 72.0 / 25.4, 72.0 / 25.4);
         m_layout = pango_cairo_create_layout(m_page);
         PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-        pango_font_description_set_absolute_size(font, 13 * 25.4 / 72 * PANGO_SCALE);
+        pango_font_description_set_absolute_size(font, points * 25.4 / 72 * PANGO_SCALE);
         pango_layout_set_font_description(m_layout, font);
         pango_font_description_free(font);
         pango_layout_set_text(m_layout, text.data(), static_cast<int>(text.size()));
@@ -157,5 +159,90 @@ TEST(PdfPageWriterTest, APictureShowsItsOwnPixels)
         EXPECT_TRUE(near(at(wide / 8, high / 8), c.shownCorner)) << std::hex << at(wide / 8, high / 8);
         EXPECT_TRUE(near(at(wide * 7 / 8, high * 7 / 8), c.shownFill)) << std::hex << at(wide * 7 / 8, high * 7 / 8);
         cairo_surface_destroy(page);
+    }
+}
+
+// Runs that follow one another each show in their own colour, size and place, whichever of
+// them changes from the run before: read from the page rendered, each line's ink starts at its
+// place, has its colour, and is as tall as its size.
+TEST(PdfPageWriterTest, EachRunShowsInItsOwnColourSizeAndPlace)
+{
+    ASSERT_TRUE(HaveTool("pdftoppm")) << "pdftoppm is missing: run scripts/deps.sh";
+    const SetLine small("HHHH", 13);
+    const SetLine large("HHHH", 26);
+    ASSERT_NE(small.Run(), nullptr);
+    ASSERT_NE(large.Run(), nullptr);
+    enum Colour { kBlack, kRed, kBlue };
+    const struct {
+        double x;
+        Colour colour;
+        bool large;
+    } lines[] = {
+        {10, kBlack, false}, {10, kRed, false},   {60, kRed, false},    // the colour, then the place alone
+        {60, kRed, true},    {10, kBlack, true},  {10, kBlack, false},  // the size alone, then back
+        {10, kBlue, false},  {10, kBlack, false}, {60, kBlack, false},
+    };
+    constexpr double kFirstBaseline = 25;
+    constexpr double kLineGap = 20;  // millimetres between baselines
+    TempDir temp;
+    const fs::path path = temp / "page.pdf";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        PdfPageWriter writer(file, 210, 297);
+        writer.BeginPage();
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
+            const double rgb[][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+            const double* colour = rgb[lines[i].colour];
+            ASSERT_TRUE(writer.Glyphs("HHHH", (lines[i].large ? large : small).Run(), lines[i].x,
+                                      kFirstBaseline + kLineGap * static_cast<double>(i), colour[0], colour[1],
+                                      colour[2]));
+        }
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish());
+    }
+    std::fclose(file);
+    constexpr int kDpi = 50;
+    const ToolResult rendered =
+        RunTool({"pdftoppm", "-r", std::to_string(kDpi), "-singlefile", path.string(), (temp / "page").string()});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
+    const std::string ppm = ReadFile(temp / "page.ppm");
+    int width = 0;
+    int height = 0;
+    int at = 0;
+    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d 255%n", &width, &height, &at), 2);
+    const std::size_t pixels = static_cast<std::size_t>(at) + 1;
+    ASSERT_EQ(ppm.size(), pixels + static_cast<std::size_t>(width) * height * 3);
+    auto toPixels = [](double mm) { return static_cast<int>(mm / 25.4 * kDpi); };
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        const int baseline = toPixels(kFirstBaseline + kLineGap * static_cast<double>(i));
+        int left = width;
+        int top = baseline;
+        int red = 0, green = 0, blue = 0;  // of the darkest pixel
+        int darkest = 3 * 255;
+        for (int y = baseline - toPixels(kLineGap) + 2; y <= baseline + 1; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + pixels) +
+                                (static_cast<std::size_t>(y) * width + x) * 3;
+                const int sum = p[0] + p[1] + p[2];
+                if (sum > 3 * 255 - 60)
+                    continue;  // paper
+                left = std::min(left, x);
+                top = std::min(top, y);
+                if (sum < darkest) {
+                    darkest = sum;
+                    red = p[0], green = p[1], blue = p[2];
+                }
+            }
+        EXPECT_NEAR(left, toPixels(lines[i].x), 2);
+        // "H" stands some 0.73 em above its baseline.
+        const double points = lines[i].large ? 26 : 13;
+        EXPECT_NEAR(baseline - top, 0.73 * points / 72 * kDpi, 2);
+        const int expected[][3] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}};
+        const int* colour = expected[lines[i].colour];
+        EXPECT_NEAR(red, colour[0], 40);
+        EXPECT_NEAR(green, colour[1], 40);
+        EXPECT_NEAR(blue, colour[2], 40);
     }
 }

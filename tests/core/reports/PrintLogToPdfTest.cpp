@@ -676,19 +676,22 @@ TEST_F(PrintLogToPdfTest, APartThatCannotBeWrittenFailsTheLogAndLeavesNothing)
     for (int i = 0; i < 40000; ++i)
         plain.push_back("Adding file to backup: \"d" + std::to_string(i % 7) + "/r\u00e9sum\u00e9." +
                         std::to_string(i) + ".txt\".");
+    // Files stop growing at 128 KiB: more than the pages this document keeps itself (the
+    // first and the last), less than any part of the rest; at 768 KiB every part is written
+    // and the log's file, which takes them as they are done, is not.
     const struct {
         const char* name;
         std::vector<std::string> details;
+        rlim_t limit;
         const char* failure;  // a piece of the failure's message
-    } cases[] = {{"drawn through cairo", ManyDetails(40000), "could not be drawn"},
-                 {"written directly", plain, "scratch copy cannot be written"}};
+    } cases[] = {{"drawn through cairo", ManyDetails(40000), 128 * 1024, "could not be drawn"},
+                 {"written directly", plain, 128 * 1024, "scratch copy cannot be written"},
+                 {"written to the log's file while drawn", plain, 768 * 1024, "The file cannot be written"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = m_temp / "log.pdf";
         ReportStatus status;
         {
-            // Files stop growing at 128 KiB: more than the pages this document keeps itself (the
-            // first and the last), less than any part of the rest.
             struct sigaction ignore = {};
             ignore.sa_handler = SIG_IGN;
             struct sigaction before = {};
@@ -696,7 +699,7 @@ TEST_F(PrintLogToPdfTest, APartThatCannotBeWrittenFailsTheLogAndLeavesNothing)
             rlimit limit = {};
             ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
             const rlimit saved = limit;
-            limit.rlim_cur = 128 * 1024;
+            limit.rlim_cur = c.limit;
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
             PrintLogToPdf document(Lines(kSummary), Lines(c.details), W(m_title), W(path.string()));
             status = document.PrintLog();

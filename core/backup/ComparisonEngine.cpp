@@ -847,14 +847,18 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
     // bytes; a link (which is not followed) or a file that cannot be opened is looked
     // at by its path, as the folder's files are.
     UniqueFd opened;
+    int64_t openedSize = -1;  // the opened file's size; -1 when it is no regular file
     std::optional<ZipEntryFacts> now;
     if (fromArchive) {
         opened = UniqueFd(::open(currentPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
-        if (opened.Valid() && ::fstat(opened.Get(), &info) == 0)
+        if (opened.Valid() && ::fstat(opened.Get(), &info) == 0) {
             now = ZipEntryFacts{static_cast<uint32_t>(info.st_mode), static_cast<int64_t>(info.st_mtime)};
-        else
+            if (S_ISREG(info.st_mode))
+                openedSize = static_cast<int64_t>(info.st_size);
+        } else {
             opened.Reset();
+        }
     }
     if (!now)
         now = ReadEntryFacts(currentPath);
@@ -893,8 +897,8 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
     if (facts && facts->verdict != CompareVerdict::Modified)
         return *facts;
     Comparison contents = fromArchive
-        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, std::move(opened), m_Mode,
-                           newBlock)
+        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, std::move(opened), openedSize,
+                           m_Mode, newBlock)
         : CompareContents(ToFsBytes(previous.path), currentPath, m_Mode, oldBlock, newBlock);
     // Same bytes, another mode or time: the patch (of no bytes) carries the new ones.
     if (facts && contents.verdict == CompareVerdict::Unchanged)
@@ -941,8 +945,8 @@ std::optional<ComparisonEngine::Comparison> ComparisonEngine::CompareFacts(const
 // is the parent version's checksum.
 ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader& archive, std::size_t index,
                                                                 ZipReader::Scratch& scratch,
-                                                                const std::string& current, UniqueFd opened, int mode,
-                                                                char* newBlock)
+                                                                const std::string& current, UniqueFd opened,
+                                                                int64_t openedSize, int mode, char* newBlock)
 {
     Comparison result;
     auto found = [&result](CompareVerdict verdict, int error, const char* fixedReason = nullptr) {
@@ -951,12 +955,13 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
         result.fixedReason = fixedReason;
         return result;
     };
-    UniqueFd cur = opened.Valid() ? std::move(opened) : OpenForReading(current);
+    const bool wasOpen = opened.Valid();
+    UniqueFd cur = wasOpen ? std::move(opened) : OpenForReading(current);
     if (!cur.Valid()) {
         const int error = errno;
         return found(error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable, error);
     }
-    const int64_t curSize = RegularFileSize(cur.Get());
+    const int64_t curSize = wasOpen ? openedSize : RegularFileSize(cur.Get());
     if (curSize < 0)
         return found(CompareVerdict::CurrentUnreadable, 0, wxTRANSLATE("It is not a regular file."));
     const ZipEntry& entry = archive.Entries()[index];

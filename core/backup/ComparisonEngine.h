@@ -202,8 +202,11 @@ private:
     static std::optional<Comparison> CompareFacts(const std::optional<ZipEntryFacts>& previous,
                                                   const ZipEntryFacts& current, const std::string& previousTarget,
                                                   const std::string& currentPath);
+    // `opened`: the current file when the caller opened it already, `openedSize` its size
+    // as the caller read it then (-1: no regular file).
     static Comparison CompareWithEntry(const ZipReader& archive, std::size_t entry, ZipReader::Scratch& scratch,
-                                       const std::string& current, UniqueFd opened, int mode, char* newBlock);
+                                       const std::string& current, UniqueFd opened, int64_t openedSize, int mode,
+                                       char* newBlock);
     // The patch of a modified file made on the engine's thread.
     bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
     // Runs on any thread with that thread's writer and file for parent versions.

@@ -780,8 +780,10 @@ void ZipWriter::Compress(Block& block)
             return;
         }
 
-        // Below a few KiB, clearing libdeflate's larger match tables costs more than it saves.
-        constexpr std::size_t kWholeDeflateMin = 4096;
+        // On text and code libdeflate is already ahead of a reset zlib stream from a few
+        // hundred bytes up (its match tables cost more to clear, its search less a byte);
+        // below that the two cost the same and zlib's output is a little smaller.
+        constexpr std::size_t kWholeDeflateMin = 256;
         if (block.first && block.last && block.inSize >= kWholeDeflateMin) {
             // Whole entry: what does not come out smaller than its input is stored.
             std::size_t produced = 0;

@@ -240,6 +240,13 @@ TEST_F(ZipWriterTest, EntriesAroundTheBlockBoundReadBackEverywhere)
         {"empty", "", "stor"},
         {"one-byte", "x", "stor"},
         {"short-text", textOf(300), "defN"},
+        // Around the size from which a whole entry goes through the faster packer.
+        {"text-255", textOf(255), "defN"},
+        {"text-256", textOf(256), "defN"},
+        {"text-4095", textOf(4095), "defN"},
+        {"text-4096", textOf(4096), "defN"},
+        {"random-256", RandomBytes(256, 26), "stor"},
+        {"random-4096", RandomBytes(4096, 27), "stor"},
         {"random-below", RandomBytes(kBlock - 1, 21), "stor"},
         {"random-at", RandomBytes(kBlock, 22), "stor"},
         {"random-above", RandomBytes(kBlock + 1, 23), "defN"},  // deflate's stored blocks
@@ -320,7 +327,7 @@ TEST_F(ZipWriterTest, EntriesAroundTheBlockBoundReadBackEverywhere)
     // Packed whole, an entry comes out no larger than zlib makes it at the same level (2% slack).
     ZipReader reader;
     ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
-    for (const char* name : {"short-text", "text-below", "text-at"}) {
+    for (const char* name : {"short-text", "text-255", "text-256", "text-4095", "text-4096", "text-below", "text-at"}) {
         SCOPED_TRACE(name);
         const ToolResult zlib = RunPython(
             "import sys, zlib\n"

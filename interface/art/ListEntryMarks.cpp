@@ -15,7 +15,7 @@ wxBitmap ListEntryMark(ListEntryCommand command, int size)
     // One-colour glyphs in the theme's ink, as the other tools' pictures are, drawn on the
     // 16-unit grid of the icon theme's symbolic set and centred as those are (a 24 px glyph
     // in a 32 px picture): a list of three bulleted entries, and below on the right the
-    // command: a minus (the chosen entry) or a cross (every entry).
+    // command: a minus (the chosen entry) or a cross (every entry) cut out of a disc.
     return DrawnMark(size, [command, size](wxGraphicsContext& gc) {
         const double glyph = size <= 24 ? 16 : size <= 32 ? 24 : std::floor(size * 2.0 / 3.0 / 16.0) * 16;
         const double unit = glyph / 16.0;
@@ -26,12 +26,20 @@ wxBitmap ListEntryMark(ListEntryCommand command, int size)
         gc.SetBrush(wxBrush(ink));
         for (int entry = 0; entry < 3; ++entry) {
             const double y = top + (1 + entry * 4) * unit;
-            const double length = entry == 2 ? 5 : 11;  // the last entry leaves room for the command
+            const double length = entry < 2 ? 11 : 3;  // the last entry leaves room for the command
             gc.DrawRectangle(left, y, 2 * unit, 2 * unit);
             gc.DrawRoundedRectangle(left + 4 * unit, y, length * unit, 2 * unit, unit);
         }
-        const double centreX = left + 12 * unit, centreY = top + 13 * unit, arm = 3.5 * unit;
-        gc.SetPen(wxPen(ink, std::max(1, static_cast<int>(2 * unit + 0.5)), wxPENSTYLE_SOLID));
+        // The command: a disc with the minus or cross cut out of it, clear of the entries
+        // by a ring of the ground.
+        const double centreX = left + 12 * unit, centreY = top + 12 * unit, radius = 4 * unit;
+        gc.SetCompositionMode(wxCOMPOSITION_CLEAR);
+        gc.DrawEllipse(centreX - radius - unit, centreY - radius - unit, 2 * (radius + unit), 2 * (radius + unit));
+        gc.SetCompositionMode(wxCOMPOSITION_OVER);
+        gc.DrawEllipse(centreX - radius, centreY - radius, 2 * radius, 2 * radius);
+        gc.SetCompositionMode(wxCOMPOSITION_CLEAR);
+        gc.SetPen(wxPen(ink, std::max(1, static_cast<int>(1.5 * unit + 0.5)), wxPENSTYLE_SOLID));
+        const double arm = 2 * unit;
         if (command == ListEntryCommand::RemoveOne) {
             gc.StrokeLine(centreX - arm, centreY, centreX + arm, centreY);
         } else {
@@ -39,5 +47,6 @@ wxBitmap ListEntryMark(ListEntryCommand command, int size)
             gc.StrokeLine(centreX - half, centreY - half, centreX + half, centreY + half);
             gc.StrokeLine(centreX - half, centreY + half, centreX + half, centreY - half);
         }
+        gc.SetCompositionMode(wxCOMPOSITION_OVER);
     });
 }

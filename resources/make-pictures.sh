@@ -27,6 +27,17 @@ adwaita_png() {
   echo "$best"
 }
 
+# The Adwaita symbolic glyph NAME ("NAME#RRGGBB": wholly in that colour, its shape kept in
+# the alpha channel; else in the theme's ink) at SIZE pixels into the PNG file OUT.
+glyph_png() {
+  local name="$1" size="$2" out="$3" colour="" src
+  if [[ "$name" == *#* ]]; then colour="#${name#*#}" name="${name%%#*}"; fi
+  src="$(ls "$icons"/Adwaita/scalable/*/"$name-symbolic.svg" 2>/dev/null | head -n 1)"
+  [ -n "$src" ] || { echo "make-pictures: no Adwaita symbolic icon $name (adwaita-icon-theme)" >&2; return 1; }
+  rsvg-convert -w "$size" -h "$size" -f png -o "$out" "$src"
+  [ -z "$colour" ] || convert "$out" -fill "$colour" -colorize 100 "$out"
+}
+
 # Draws ICON at WIDTHxHEIGHT into the PNG file OUT.
 draw() {
   local icon="$1" width="$2" height="$3" png="$4" size emblem base src
@@ -55,7 +66,31 @@ draw() {
         convert "$png" "$tmp/emblem.png" -gravity southeast -composite "$png"
       fi
       ;;
-    *) echo "make-pictures: $icon names no theme (adwaita: or tango:)" >&2; return 1 ;;
+    symbolic:*)
+      # A one-colour glyph of the Adwaita symbolic set, drawn at a multiple of its 16 px
+      # grid where it can be (so its strokes stay sharp) and centred with room around it:
+      # 16 at 16 and 24, 24 at 32, two thirds of larger pictures. "+BADGE" sets a glyph half
+      # as large in its lower right corner, the glyph cut away around it.
+      base="${icon#symbolic:}" emblem=""
+      if [[ "$base" == *+* ]]; then emblem="${base#*+}" base="${base%%+*}"; fi
+      local least=$((width < height ? width : height)) glyph
+      if [ "$least" -le 24 ]; then glyph=16
+      elif [ "$least" -le 32 ]; then glyph=24
+      else glyph=$((least * 2 / 3 / 16 * 16)); fi
+      [ "$glyph" -le "$least" ] || glyph="$least"
+      glyph_png "$base" "$glyph" "$tmp/glyph.png"
+      if [ -n "$emblem" ]; then
+        local part=$((glyph / 2))
+        glyph_png "$emblem" "$part" "$tmp/badge.png"
+        convert "$tmp/badge.png" -alpha extract -morphology Dilate Disk:2 -background black -alpha shape \
+          "$tmp/knockout.png"
+        convert "$tmp/glyph.png" \( "$tmp/knockout.png" -background none -gravity southeast -extent \
+          "$((part + 1))x$((part + 1))" \) -gravity southeast -compose DstOut -composite \
+          "$tmp/badge.png" -gravity southeast -compose Over -composite "$tmp/glyph.png"
+      fi
+      convert "$tmp/glyph.png" -background none -gravity center -extent "${width}x${height}" "$png"
+      ;;
+    *) echo "make-pictures: $icon names no theme (adwaita:, symbolic: or tango:)" >&2; return 1 ;;
   esac
 }
 

@@ -1,6 +1,7 @@
 #include "interface/art/ListEntryMarks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/brush.h>
 #include <wx/colour.h>
@@ -11,28 +12,41 @@
 
 wxBitmap ListEntryMark(ListEntryCommand command, int size)
 {
+    // One-colour glyphs in the theme's ink, as the other tools' pictures are, drawn on the
+    // 16-unit grid of the icon theme's symbolic set and centred as those are (a 24 px glyph
+    // in a 32 px picture): a list of three bulleted entries, and below on the right the
+    // command: a minus (the chosen entry) or a cross (every entry) cut out of a disc.
     return DrawnMark(size, [command, size](wxGraphicsContext& gc) {
-        const double s = size;
-        // The list: a sheet with its entries as lines.
-        gc.SetPen(wxPen(wxColour(0x88, 0x8a, 0x85), std::max(1, size / 24)));
-        gc.SetBrush(wxBrush(wxColour(0xfa, 0xfa, 0xfa)));
-        gc.DrawRoundedRectangle(0.08 * s, 0.06 * s, 0.62 * s, 0.78 * s, 0.05 * s);
+        const double glyph = size <= 24 ? 16 : size <= 32 ? 24 : std::floor(size * 2.0 / 3.0 / 16.0) * 16;
+        const double unit = glyph / 16.0;
+        const double left = (size - glyph) / 2.0;
+        const double top = (size - glyph) / 2.0;
+        const wxColour ink(0x2e, 0x34, 0x36);
         gc.SetPen(*wxTRANSPARENT_PEN);
-        gc.SetBrush(wxBrush(wxColour(0x55, 0x57, 0x53)));
-        for (int line = 0; line < 4; ++line)
-            gc.DrawRectangle(0.17 * s, (0.18 + line * 0.14) * s, 0.44 * s, 0.06 * s);
-        // The badge: a red disc with a white minus, or a white cross.
-        const double centreX = 0.70 * s, centreY = 0.70 * s, radius = 0.25 * s;
-        gc.SetPen(wxPen(*wxWHITE, std::max(1, size / 16)));
-        gc.SetBrush(wxBrush(wxColour(0xcc, 0x00, 0x00)));
+        gc.SetBrush(wxBrush(ink));
+        for (int entry = 0; entry < 3; ++entry) {
+            const double y = top + (1 + entry * 4) * unit;
+            const double length = entry < 2 ? 11 : 3;  // the last entry leaves room for the command
+            gc.DrawRectangle(left, y, 2 * unit, 2 * unit);
+            gc.DrawRoundedRectangle(left + 4 * unit, y, length * unit, 2 * unit, unit);
+        }
+        // The command: a disc with the minus or cross cut out of it, clear of the entries
+        // by a ring of the ground.
+        const double centreX = left + 12 * unit, centreY = top + 12 * unit, radius = 4 * unit;
+        gc.SetCompositionMode(wxCOMPOSITION_CLEAR);
+        gc.DrawEllipse(centreX - radius - unit, centreY - radius - unit, 2 * (radius + unit), 2 * (radius + unit));
+        gc.SetCompositionMode(wxCOMPOSITION_OVER);
         gc.DrawEllipse(centreX - radius, centreY - radius, 2 * radius, 2 * radius);
-        gc.SetPen(wxPen(*wxWHITE, std::max(2, size / 10), wxPENSTYLE_SOLID));
-        const double arm = radius * 0.5;
+        gc.SetCompositionMode(wxCOMPOSITION_CLEAR);
+        gc.SetPen(wxPen(ink, std::max(1, static_cast<int>(1.5 * unit + 0.5)), wxPENSTYLE_SOLID));
+        const double arm = 2 * unit;
         if (command == ListEntryCommand::RemoveOne) {
             gc.StrokeLine(centreX - arm, centreY, centreX + arm, centreY);
         } else {
-            gc.StrokeLine(centreX - arm, centreY - arm, centreX + arm, centreY + arm);
-            gc.StrokeLine(centreX - arm, centreY + arm, centreX + arm, centreY - arm);
+            const double half = arm * 0.8;
+            gc.StrokeLine(centreX - half, centreY - half, centreX + half, centreY + half);
+            gc.StrokeLine(centreX - half, centreY + half, centreX + half, centreY - half);
         }
+        gc.SetCompositionMode(wxCOMPOSITION_OVER);
     });
 }

@@ -173,15 +173,22 @@ wxColour BorderlessButton::RestingColour() const
     return m_Own.IsOk() ? PlainFace() : wxColour();
 }
 
+wxColour BorderlessButton::Under() const
+{
+    const wxWindow* parent = GetParent();
+    return parent ? parent->GetBackgroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+}
+
 wxColour BorderlessButton::PlainFace() const
 {
-    // The theme's button face, a shade deeper so it stands off a window of the same colour,
-    // tinted with the colour given: light and dark themes keep their own contrast.
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    // The colour it stands on, some shades deeper (lighter on a dark one) so that it reads
+    // as a face to press whatever the window's colour, lightly tinted with the colour
+    // given; the theme's label keeps a strong contrast on it.
     if (!m_Own.IsOk())
-        return face;
-    const bool dark = face.GetLuminance() < 0.5;
-    return Blend(m_Own, face.ChangeLightness(dark ? 112 : 94), kOwnColourPercent);
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour under = Under();
+    const bool dark = under.GetLuminance() < 0.5;
+    return Blend(m_Own, under.ChangeLightness(dark ? 130 : 80), kOwnColourPercent);
 }
 
 void BorderlessButton::ShowState(bool enabled)
@@ -200,13 +207,11 @@ void BorderlessButton::ShowState(bool enabled)
         SetForegroundColour(wxSystemSettings::GetColour(IsSuggested() ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_BTNTEXT));
         wxButton::SetBackgroundColour(rest);
     } else {
-        const wxWindow* parent = GetParent();
-        const wxColour under = parent ? parent->GetBackgroundColour()
-                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        const wxColour under = Under();
         // A faint trace of its plain face: still a button, plainly not one to press. A
         // default fades as the others do: a pale trace of the suggested colour would read
         // as half enabled.
-        wxButton::SetBackgroundColour(Blend(IsSuggested() ? PlainFace() : rest, under, 35));
+        wxButton::SetBackgroundColour(Blend(IsSuggested() ? PlainFace() : rest, under, kFadedFacePercent));
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     }
     Refresh();

@@ -71,6 +71,7 @@ protected:
     void DoEnable(bool enable) override;
 
 private:
+    wxColour Under() const;      // the colour of the window it stands on
     wxColour PlainFace() const;  // the face it shows at rest when it is not the suggested one
     void ShowState();  // the own colour and label as the enabled state asks
     void ShowState(bool enabled);
@@ -82,7 +83,8 @@ private:
 
     static wxColour Blend(const wxColour& first, const wxColour& second, int firstPercent);
 
-    static constexpr int kOwnColourPercent = 30;  // how much of the given colour tints the face
+    static constexpr int kOwnColourPercent = 12;  // how much of the given colour tints the face
+    static constexpr int kFadedFacePercent = 12;  // how much of its face a disabled one keeps
 
     int m_LeastWidth = 0;
     bool m_Default = false;

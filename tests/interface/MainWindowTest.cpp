@@ -138,8 +138,12 @@ TEST(MainWindowTest, EveryPictureIsFoundAtItsSizeAndShowsSomething)
                     ++opaque;
                     colours.insert(image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y));
                 }
-        EXPECT_GT(opaque, width * height / 10) << "not a blank placeholder";
-        EXPECT_GT(colours.size(), 3u) << "not a flat placeholder";
+        // A one-colour glyph is thin (a minus, a bar), yet never a speck.
+        EXPECT_GT(opaque, width * height / 50) << "not a blank placeholder";
+        // Several colours, or a shape in one colour (a mark's disc at most) that leaves the
+        // rest of its picture clear.
+        EXPECT_TRUE(colours.size() > 3u || opaque < width * height * 9 / 10)
+            << "not a flat placeholder";
     }
     // A second registration neither adds the pictures again nor fails.
     InitAppFrameBitmaps();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -98,7 +100,28 @@ inline unsigned long TabEdgeColour(wxListView* list, int index)
 struct OnScreen {
     std::string fill;
     int darkest = 255;
+    std::string ink;  // the colour that differs most in lightness from the fill
 };
+
+// The contrast ratio of two "r,g,b" colours as the accessibility guidelines measure it:
+// from 1 (the same lightness) to 21 (black on white).
+inline double ContrastRatio(const std::string& first, const std::string& second)
+{
+    const auto luminance = [](const std::string& rgb) {
+        int channel[3] = {0, 0, 0};
+        std::sscanf(rgb.c_str(), "%d,%d,%d", &channel[0], &channel[1], &channel[2]);
+        const double weight[3] = {0.2126, 0.7152, 0.0722};
+        double sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double c = channel[i] / 255.0;
+            sum += weight[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 // Moves the pointer off `controls`, where an earlier test may have left it: a control under
 // the pointer shows its hover look.
@@ -129,6 +152,12 @@ inline OnScreen LookOf(wxWindow* control, const std::function<void()>& settle)
         look.fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                         return a.second < b.second;
                     })->first;
+    double farthest = 0;
+    for (const auto& [rgb, count] : counts)
+        if (const double ratio = ContrastRatio(rgb, look.fill); ratio > farthest) {
+            farthest = ratio;
+            look.ink = rgb;
+        }
     return look;
 }
 

@@ -707,12 +707,25 @@ TEST_F(BackupEngineTest, CallersRunEndsWithItsOutcomeAndHoldsTheWrittenTaskLog)
         job = ListJob(job);
         m_workers.SetWarnings(c.warnings);
         m_workers.SetBody([&c](BackupEngine&, ActivityType, Job&) { return c.status; });
+        // The job's last run as its title finds it: nothing of the caller's run goes there.
+        const std::shared_ptr<::Run> byTitle = RunLog::Get().Begin(RunKind::Backup, job.Title);
         auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
         auto events = std::make_shared<Events>();
         run->AddListener(events);
 
         const BackupOutcome outcome = BackupEngine::Get().CreateFullBackup(job, run).get();
         WaitForEngine();
+
+        const Run::Record byTitleRecord = byTitle->Copy();
+        EXPECT_TRUE(byTitleRecord.Lines.empty());
+        EXPECT_TRUE(byTitleRecord.Summary.empty());
+        EXPECT_EQ(byTitleRecord.Counts, RunCounts{});
+        // The bar reads full at the end; a worker's end sets it to 100 of 100.
+        const RunCounts counts = run->Counts();
+        EXPECT_EQ(counts.Value, counts.Range);
+        if (!c.missingSource) {
+            EXPECT_EQ(counts.Range, 100);
+        }
 
         ASSERT_TRUE(run->Outcome().has_value());
         EXPECT_EQ(run->Outcome()->End.Status, outcome.status);

@@ -6,7 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include "core/backup/RunLog.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
@@ -30,9 +30,10 @@ ZipWriterOptions Pipelined(ZipWriterOptions options)
 
 }  // namespace
 
-ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& archivePath,
-                               const wxString& workFolder, const ZipWriterOptions& zipOptions)
-    : SourceScanner(job, std::move(roots)),
+ArchiveBuilder::ArchiveBuilder(const Job& job, Run& run, std::vector<ScanRoot> roots, bool useVss,
+                               const wxString& archivePath, const wxString& workFolder,
+                               const ZipWriterOptions& zipOptions)
+    : SourceScanner(job, run, std::move(roots)),
       m_UseVss(useVss),
       m_ArchivePath(archivePath),
       m_InfoPath(workFolder + kInfoFileName),
@@ -40,7 +41,7 @@ ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool
 {
     wxLogNull noToolkitMessages;
     m_OpenStatus = m_Zip->Open(archivePath);
-    BackupLine(m_Job, _("Searching directory."), false);
+    BackupLine(m_Run, _("Searching directory."), false);
     ShowProgress(m_Job.SourceFileCount);
     WriteInfoHeader();
     // With many small files the walk's own thread is what the compression threads wait on.
@@ -92,7 +93,7 @@ void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, 
             ReportFileProblem(relative, queued.message);
         return;
     }
-    BackupLine(m_Job, wxString::Format(_("Adding file to backup: \"%s\"."), relative), false);
+    BackupLine(m_Run, wxString::Format(_("Adding file to backup: \"%s\"."), relative), false);
     m_Pending.push_back(path);
     TakeResults();
 }

@@ -48,7 +48,7 @@ class ArchiveBuilder : public SourceScanner {
 public:
     // Opens the archive and starts the information file (type "Full") in `workFolder`
     // (ending with '/'). A failure to open either is reported by Finish.
-    ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& archivePath,
+    ArchiveBuilder(const Job& job, Run& run, std::vector<ScanRoot> roots, bool useVss, const wxString& archivePath,
                    const wxString& workFolder, const ZipWriterOptions& zipOptions = {});
     ~ArchiveBuilder() override;
 

@@ -28,20 +28,20 @@ namespace {
 // The engine's own bodies.
 class EngineWorkers final : public BackupWorkers {
 public:
-    void Run(BackupEngine& engine, ActivityType type, Job job) override
+    void Run(BackupEngine& engine, ActivityType type, Job job, ::Run& run) override
     {
         switch (type) {
         case ActivityType::Full:
-            engine.CreateFullBackupImpl(std::move(job));
+            engine.CreateFullBackupImpl(std::move(job), run);
             break;
         case ActivityType::Differential:
-            engine.CreateDifferentialBackupImpl(std::move(job));
+            engine.CreateDifferentialBackupImpl(std::move(job), run);
             break;
         case ActivityType::Incremental:
-            engine.CreateIncrementalBackupImpl(std::move(job));
+            engine.CreateIncrementalBackupImpl(std::move(job), run);
             break;
         case ActivityType::Mirror:
-            engine.CreateMirrorBackupImpl(std::move(job));
+            engine.CreateMirrorBackupImpl(std::move(job), run);
             break;
         default:
             HB_LOG_DEBUG(wxString::Format("No backup worker for activity %d", static_cast<int>(type)));
@@ -82,12 +82,6 @@ ActivityType ActivityOfName(const wxString& name)
     if (name == "Mirror Backup")
         return ActivityType::Mirror;
     return ActivityType::Full;
-}
-
-// A shown line of a run known only by its job's title (one refused before it got a worker).
-void ShownLine(const wxString& jobTitle, const wxString& text)
-{
-    RunLog::Get().AddLine(RunKind::Backup, jobTitle, text, true);
 }
 
 // The outcome of the run this worker thread serves; null on every other thread.
@@ -131,7 +125,7 @@ void FailRunWithoutWorker(BackupOperation& operation, const std::shared_ptr<Run>
                           const wxString& message)
 {
     const Job& job = operation.GetJob();
-    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")),
+    BackupSummaryText(*run, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")),
                       SummaryKind::Completion);
     BackupEngine::EndWithRun(operation, run, OperationStatus::Failed, 0, [&](const wxString&) {
         BackupOutcome outcome;
@@ -182,7 +176,7 @@ BackupEngine::BackupEngine()
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Full, MakeBackupRun(job));
+    return StartStoredBackup(job, ActivityType::Full);
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::shared_ptr<Run> run)
@@ -192,7 +186,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Differential, MakeBackupRun(job));
+    return StartStoredBackup(job, ActivityType::Differential);
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job, std::shared_ptr<Run> run)
@@ -202,7 +196,7 @@ std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& jo
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Incremental, MakeBackupRun(job));
+    return StartStoredBackup(job, ActivityType::Incremental);
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job, std::shared_ptr<Run> run)
@@ -212,12 +206,23 @@ std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Mirror, MakeBackupRun(job));
+    return StartStoredBackup(job, ActivityType::Mirror);
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std::shared_ptr<Run> run)
 {
     return StartBackup(job, ActivityType::Mirror, std::move(run));
+}
+
+std::shared_future<BackupOutcome> BackupEngine::StartStoredBackup(Job& job, ActivityType type)
+{
+    const std::shared_ptr<Run> run = MakeBackupRun(job);
+    const wxString title = job.Title;
+    std::shared_future<BackupOutcome> future = StartBackup(job, type, run);
+    // A refused run never started, and the running one stays the job's run.
+    if (!run->Caption().empty())
+        RunLog::Get().Adopt(run, title);
+    return future;
 }
 
 std::optional<RunResult> BackupEngine::Admit(Job& job, ActivityType& type)
@@ -263,8 +268,6 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     }
     const wxString activity = ActivityTypeName(type);
     BackupOperation operation(activity, job);
-    // The workers report by the job's title until the run ends.
-    RunLog::Get().Adopt(run, job.Title);
     run->Start(operation.GetCaption());
 
     const EntryTexts texts = TextsOf(type);
@@ -274,7 +277,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     const std::shared_future<BackupOutcome> future = result->Future();
     if (const std::vector<wxString> missing = job.MissingSources(); !missing.empty()) {
         wxString message = wxGetTranslation(texts.refusal);
-        BackupLine(job, message);
+        BackupLine(*run, message);
         for (wxString source : missing) {
             if (source.length() > 1 && source.EndsWith("/"))
                 source.RemoveLast();
@@ -282,7 +285,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
                 wxGetTranslation("The source \"%s\" cannot be found: it was moved, renamed or deleted, or its drive "
                                  "is not connected."),
                 source);
-            BackupLine(job, line);
+            BackupLine(*run, line);
             message += " " + line;
         }
         Logger::Get().AddNotification(NotificationType::Error, message);
@@ -290,15 +293,15 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
         return future;
     }
 
-    BackupLine(job, wxGetTranslation("Performing pre backup actions."));
+    BackupLine(*run, wxGetTranslation("Performing pre backup actions."));
     job.RunPreBackupActions();
 
     if (job.UseVss && type != ActivityType::Mirror) {
         if (!ShadowCopyHelper::IsInstalled()) {
-            BackupLine(job, wxGetTranslation("Shadow copies are not available on this system. The sources are "
+            BackupLine(*run, wxGetTranslation("Shadow copies are not available on this system. The sources are "
                                              "read directly."));
         } else {
-            BackupLine(job, wxGetTranslation("Creating shadow copy."));
+            BackupLine(*run, wxGetTranslation("Creating shadow copy."));
             ListOperation(operation, run);
             auto process = std::make_shared<ShadowCopyCreateProcess>(job, job.GetSourceRoot(), activity);
             if (!AddShadowCopyToCreate(job.Title, activity, process, result))
@@ -331,6 +334,9 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
 std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result,
                                        std::shared_ptr<Run> run)
 {
+    // A run canceled before its worker got going still gets one to serve, though no one follows it.
+    if (!run)
+        run = std::make_shared<Run>(RunKind::Backup, job.Title);
     return m_ThreadFactory->Start([this, type, job, result, run]() {
         // Published when the body has returned, not when the last copy of the handle goes:
         // the factory may keep this function (and the handle) until the thread is collected.
@@ -357,17 +363,18 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
                 result.Publish();
             }
         } served(*result, job, run.get());
-        BackupWorkers::Get().Run(*this, type, job);
+        BackupWorkers::Get().Run(*this, type, job, *run);
     });
 }
 
 void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line, BackupResult* result)
 {
-    ShownLine(jobTitle, line);
-    if (std::optional<ListedBackup> listed = TakeOperation(jobTitle))
+    if (std::optional<ListedBackup> listed = TakeOperation(jobTitle)) {
+        BackupLine(*listed->HeldRun, line);
         FailRunWithoutWorker(listed->Operation, listed->HeldRun, result, line);
-    else
+    } else {
         Refuse(result, OperationStatus::Failed, line);
+    }
 }
 
 // ---- Operation list
@@ -439,6 +446,13 @@ std::vector<BackupOperation> BackupEngine::GetOperations() const
 {
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     return {m_Operations.begin(), m_Operations.end()};
+}
+
+std::shared_ptr<Run> BackupEngine::RunOf(const BackupOperation& operation) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    const auto held = m_Runs.find(operation.GetId());
+    return held == m_Runs.end() ? nullptr : held->second;
 }
 
 bool BackupEngine::HasOperations() const
@@ -552,12 +566,16 @@ Job BackupEngine::CurrentJob(const Job& job) const
 
 void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
 {
-    RunLog& log = RunLog::Get();
+    std::shared_ptr<Run> listedRun;
+    if (!t_Run)
+        listedRun = ListedRun(job.Title);
+    // A run without its worker and without a listed operation has nothing left to report into.
+    Run detached(RunKind::Backup, job.Title);
+    Run& run = t_Run ? *t_Run : listedRun ? *listedRun : detached;
     // The line the run showed last before it ended says why it did not succeed.
-    const wxString reason =
-        status == OperationStatus::Failed ? log.LastShownLine(RunKind::Backup, job.Title) : wxString();
-    BackupRange(job, 100);
-    BackupProgress(job, 100);
+    const wxString reason = status == OperationStatus::Failed ? run.LastShownLine() : wxString();
+    BackupRange(run, 100);
+    BackupProgress(run, 100);
 
     wxString word;
     switch (status) {
@@ -571,7 +589,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         word = wxGetTranslation("Canceled");
         break;
     }
-    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), word), SummaryKind::Completion);
+    BackupSummaryText(run, wxString::Format(wxGetTranslation("Completion Status: %s."), word), SummaryKind::Completion);
 
     const wxString shadowCopy = TakeShadowCopyId(job.Title);
     if (!shadowCopy.empty())
@@ -597,7 +615,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     };
     const std::vector<ListedBackup> operations = TakeOperations(job.Title);
     for (std::size_t i = 0; i < operations.size(); ++i) {
-        BackupLine(job, wxGetTranslation("Performing post backup actions."));
+        BackupLine(*operations[i].HeldRun, wxGetTranslation("Performing post backup actions."));
         EndWithRun(operations[i].Operation, operations[i].HeldRun, status, warnings,
                    i + 1 < operations.size() ? nullptr : std::function<void(const wxString&)>(recordEnd));
     }
@@ -613,15 +631,20 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
 void BackupEngine::EndWithRun(BackupOperation operation, const std::shared_ptr<Run>& run, OperationStatus status,
                               int warnings, const std::function<void(const wxString&)>& closed)
 {
-    const wxString summary = operation.CloseRun(status, warnings);
+    const BackupOperation::Closing closing = operation.CloseRun(status, warnings);
+    BackupSummaryText(*run, closing.StartTime, SummaryKind::Time);
+    BackupSummaryText(*run, closing.TimeTaken, SummaryKind::Time);
+    BackupLine(*run, closing.Summary, false);
+    const wxString summary = closing.Summary;
     if (closed)
         closed(summary);
+    BackupLine(*run, wxGetTranslation("Saving log."));
     const wxString taskLog = operation.SaveLog();
     // Before the saver starts: the window offers the report from then on.
     run->SetTaskLog(taskLog);
     try {
         BackupOperation::StartLogThread([operation, run, taskLog, summary] {
-            const wxString saved = BackupOperation::SaveLogsThread(operation, taskLog, summary, run->Copy());
+            const wxString saved = BackupOperation::SaveLogsThread(operation, taskLog, summary, run->Copy(), *run);
             if (saved != taskLog)
                 run->SetTaskLog(saved);  // the job was renamed meanwhile
             run->Cue(RunCue::LogSaved);
@@ -641,6 +664,11 @@ wxString BackupEngine::ActivityTypeName(ActivityType type)
 
 ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, const wxString& folder, const Job& job)
 {
+    return ExtractArchiveToFolder(archive, folder, *RunLog::Get().Find(RunKind::Backup, job.Title));
+}
+
+ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, const wxString& folder, Run& run)
+{
     wxLogNull noToolkitMessages;
     ZipReader reader;
     const ZipStatus opened = reader.Open(archive);
@@ -649,11 +677,11 @@ ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, c
         result.status = opened;
         return result;
     }
-    BackupRange(job, static_cast<int>(reader.Entries().size()));
+    BackupRange(run, static_cast<int>(reader.Entries().size()));
     std::atomic<int> done{0};
     ZipExtractOptions options;
-    options.onEntryDone = [&done, &job](std::size_t, const ZipStatus&) {
-        BackupProgress(job, ++done);
+    options.onEntryDone = [&done, &run](std::size_t, const ZipStatus&) {
+        BackupProgress(run, ++done);
     };
     ZipExtractResult result = reader.ExtractAll(folder, options);
     reader.Close();

@@ -68,9 +68,11 @@ public:
     // while the job is running. The result is ready once the run has ended: its worker
     // has published its archive, recorded it and cleaned up.
     // `run`: the run the caller made to follow it (its window, its text reporter); the
-    // engine holds it from then on: starts it once admitted (it becomes the job's last
-    // backup run in RunLog), records its task log, ends it with the run's outcome, and its
-    // Cancel cancels the run. The forms without one make it (MakeBackupRun) and forward.
+    // engine holds it from then on: starts it once admitted, hands it to the worker that
+    // serves it (every line and gauge step goes into it), records its task log, ends it
+    // with the run's outcome, and its Cancel cancels the run. The forms without one make
+    // it as the job's last backup run in RunLog (for those who know only the title) and
+    // forward.
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);
@@ -80,12 +82,13 @@ public:
     std::shared_future<BackupOutcome> CreateMirrorBackup(Job& job);
     std::shared_future<BackupOutcome> CreateMirrorBackup(Job& job, std::shared_ptr<Run> run);
 
-    // ---- Worker bodies (a thread of m_ThreadFactory, with the run's own job copy). Each
-    // ends with exactly one FinishBackup. Full and mirror live in their own files.
-    void CreateFullBackupImpl(Job job);
-    void CreateDifferentialBackupImpl(Job job);
-    void CreateIncrementalBackupImpl(Job job);
-    void CreateMirrorBackupImpl(Job job);
+    // ---- Worker bodies (a thread of m_ThreadFactory, with the run's own job copy and the
+    // run it serves, which every line, summary text and gauge step of the body goes to).
+    // Each ends with exactly one FinishBackup. Full and mirror live in their own files.
+    void CreateFullBackupImpl(Job job, Run& run);
+    void CreateDifferentialBackupImpl(Job job, Run& run);
+    void CreateIncrementalBackupImpl(Job job, Run& run);
+    void CreateMirrorBackupImpl(Job job, Run& run);
 
     // ---- Operation list (any thread)
     bool IsOperationRunning(const Run& run) const;  // the run's operation is listed
@@ -101,6 +104,8 @@ public:
     void SetOperationThread(const BackupOperation& operation, std::thread* handle);
     void SetOperationThreadForJob(const Job& job, std::thread* handle);
     std::vector<BackupOperation> GetOperations() const;  // copies, in list order
+    // The run the listed operation stands for; null when it is not listed.
+    std::shared_ptr<Run> RunOf(const BackupOperation& operation) const;
     bool HasOperations() const;                          // the close-window check
 
     // Ends the run's listed operation as canceled (warning notification "%s: %s canceled.")
@@ -114,7 +119,8 @@ public:
     // had to leave out (see BackupOperation::EndOperation).
     // On a worker thread it also records the run's outcome (the status, and on success
     // `job.LastBackupFile` as the run's archive) and reports it to the observer before the
-    // operation's log saver starts.
+    // operation's log saver starts. Its lines go to the run the calling worker serves;
+    // called on another thread, to the run of the job's listed operation.
     void FinishBackup(Job& job, OperationStatus status, int warnings = 0);
     // Ends `operation` and the run it stands for, in this order: the operation's closing
     // texts (BackupOperation::CloseRun), `closed` given the summary (may be empty), the task
@@ -140,9 +146,11 @@ public:
     // "Mirror Backup"; empty for None and other values.
     static wxString ActivityTypeName(ActivityType type);
 
-    // Unpacks a zip archive below `folder` (created when missing), moving the job's backup
-    // gauge per entry. Entries that would land outside the folder, clash or are damaged are
+    // Unpacks a zip archive below `folder` (created when missing), moving the run's gauge
+    // per entry. Entries that would land outside the folder, clash or are damaged are
     // not written and are listed in the result. Any thread.
+    ZipExtractResult ExtractArchiveToFolder(const wxString& archive, const wxString& folder, Run& run);
+    // The same with the gauge of the job's last backup run (RunLog).
     ZipExtractResult ExtractArchiveToFolder(const wxString& archive, const wxString& folder, const Job& job);
 
     // ---- The backup's information file ".harbellinfo" (any thread; defined with the
@@ -265,6 +273,9 @@ private:
     BackupEngine& operator=(const BackupEngine&) = delete;
 
     std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run);
+    // The forms without a run: it is made, started, and once started kept as the job's last
+    // backup run in RunLog, for those who know only the title.
+    std::shared_future<BackupOutcome> StartStoredBackup(Job& job, ActivityType type);
     // Why the job's run cannot start now (one is going, or no destination was chosen); none
     // when it can. A differential or incremental backup without its parent becomes a full
     // one; a destination asked for is set on `job`.

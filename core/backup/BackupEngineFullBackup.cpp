@@ -14,8 +14,8 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupFailureTexts.h"
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/BackupRun.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/WorkerRunEnd.h"
 #include "core/common/DebugLog.h"
@@ -34,15 +34,15 @@ namespace {
 
 constexpr int kArchiveLetters = 20;
 
-void Headline(const Job& job, const wxString& text)
+void Headline(Run& run, const wxString& text)
 {
-    BackupLine(job, text, true);
+    BackupLine(run, text, true);
 }
 
-void ErrorNotice(const Job& job, const wxString& text)
+void ErrorNotice(Run& run, const wxString& text)
 {
     Logger::Get().AddNotification(NotificationType::Error, text);
-    Headline(job, text);
+    Headline(run, text);
 }
 
 void RunFullBackup(WorkerRunEnd& engine, Job& job)
@@ -52,7 +52,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     if (job.EncryptBackups) {
         password = SavedBackupPassword::Read();
         if (password->empty()) {
-            ErrorNotice(job, _("Error: No password set for encrypted backups."));
+            ErrorNotice(engine.run, _("Error: No password set for encrypted backups."));
             engine.FinishBackup(job, OperationStatus::Failed);
             return;
         }
@@ -63,26 +63,26 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Canceled);
         return;
     }
-    Headline(job, _("Full backup starting."));
-    Headline(job, _("Performing backup source analysis."));
-    Headline(job, _("Adding files to backup."));
+    Headline(engine.run, _("Full backup starting."));
+    Headline(engine.run, _("Performing backup source analysis."));
+    Headline(engine.run, _("Adding files to backup."));
 
     WorkFolder work;  // the information file, and the plain archive of an encrypted job
 
     const std::optional<std::vector<ScanRoot>> roots = GetScanRoots(job);
     if (!roots) {
-        Headline(job, _("Error: No files to backup."));
+        Headline(engine.run, _("Error: No files to backup."));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
     if (const std::optional<wxString> problem = DestinationFailureText(job)) {
-        ErrorNotice(job, *problem);
+        ErrorNotice(engine.run, *problem);
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
     const wxString destination = job.GetBackupFolder();
     if (destination.empty() || !std::filesystem::is_directory(ToFsPath(destination))) {
-        ErrorNotice(job, wxString::Format(_("Error: The backup destination \"%s\" is not available."),
+        ErrorNotice(engine.run, wxString::Format(_("Error: The backup destination \"%s\" is not available."),
                                           job.GetBackupLocation()));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
@@ -94,7 +94,8 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
                                            : destination + NewPartialArchiveName());
     ZipWriterOptions zipOptions;
     zipOptions.exclusive = true;
-    auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path(), zipOptions);
+    auto builder =
+        std::make_unique<ArchiveBuilder>(job, engine.run, *roots, job.UseVss, archivePath, work.Path(), zipOptions);
     builder->Scan();
     const wxDateTime created = NextCatalogueTime(job, Clock::Get().Now());
 
@@ -109,12 +110,13 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         HB_LOG_DEBUG(built.detail);
         builder->Abort();
         if (built.code == ArchiveBuildError::InfoFileNotSaved) {
-            ErrorNotice(job, built.message);
+            ErrorNotice(engine.run, built.message);
             if (!built.reason.empty())
-                Headline(job, wxString::Format(_("The backup's information file could not be written: %s."),
+                Headline(engine.run, wxString::Format(_("The backup's information file could not be written: %s."),
                                                built.reason));
         } else
-            ErrorNotice(job, wxString::Format(_("Error: The backup archive could not be written. %s"), built.message));
+            ErrorNotice(engine.run,
+                        wxString::Format(_("Error: The backup archive could not be written. %s"), built.message));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
@@ -123,8 +125,8 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     if (problems > 0 && builder->GetStoredFileCount() == 0) {
         ::unlink(ToFsBytes(archivePath).c_str());
         engine.CountFiles(0, static_cast<std::uint64_t>(problems));
-        ErrorNotice(job, _("Error: No file could be read. Nothing was backed up."));
-        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems),
+        ErrorNotice(engine.run, _("Error: No file could be read. Nothing was backed up."));
+        BackupSummaryText(engine.run, wxString::Format(_("Files that could not be backed up: %d."), problems),
                           SummaryKind::Count);
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
@@ -133,17 +135,17 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     wxString partial = archivePath;
     if (password) {
         partial = destination + NewPartialArchiveName();
-        Headline(job, _("Encrypting backup."));
+        Headline(engine.run, _("Encrypting backup."));
         const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptToNewFile(archivePath, partial, password->Text());
         ::unlink(ToFsBytes(archivePath).c_str());
         if (!encrypted.Ok()) {
             HB_LOG_DEBUG(encrypted.detail);
-            Headline(job, _("Encryption failed."));
-            ErrorNotice(job, EncryptionFailureText(encrypted, destination));
+            Headline(engine.run, _("Encryption failed."));
+            ErrorNotice(engine.run, EncryptionFailureText(encrypted, destination));
             engine.FinishBackup(job, OperationStatus::Failed);
             return;
         }
-        Headline(job, _("Encryption successful."));
+        Headline(engine.run, _("Encryption successful."));
     }
 
     // Named after the job's title now: a job renamed while it ran gets its backup under the new one.
@@ -155,7 +157,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
                                   [&](int step) { return PlainArchiveName("_f", title, start, step); });
     if (!published.ok) {
         ::unlink(ToFsBytes(partial).c_str());
-        ErrorNotice(job, wxString::Format(_("Error: The backup could not be named in \"%s\": %s."), destination,
+        ErrorNotice(engine.run, wxString::Format(_("Error: The backup could not be named in \"%s\": %s."), destination,
                                           published.reason));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
@@ -169,24 +171,25 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     const CatalogueResult recorded = engine.RecordBackup(job, created, path, "Full", recordedSize);
     if (!recorded.ok) {
         ::unlink(ToFsBytes(path).c_str());
-        ErrorNotice(job, CatalogueFailureText(job, recorded, path));
+        ErrorNotice(engine.run, CatalogueFailureText(job, recorded, path));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
     job.LastBackupFile = path;
 
-    Headline(job, _("Full backup completed successfully."));
+    Headline(engine.run, _("Full backup completed successfully."));
     // The user's files only: the archive's information file is not one of them.
     const int found = static_cast<int>(builder->GetStoredFileCount());
-    Headline(job, wxString::Format(_("Backup complete. Found %d files."), found));
-    BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found), SummaryKind::Count);
+    Headline(engine.run, wxString::Format(_("Backup complete. Found %d files."), found));
+    BackupSummaryText(engine.run, wxString::Format(_("Number of files backed up: %d."), found), SummaryKind::Count);
     if (problems > 0)
-        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems),
+        BackupSummaryText(engine.run, wxString::Format(_("Files that could not be backed up: %d."), problems),
                           SummaryKind::Count);
     if (!password)
         Logger::Get().AddNotification(NotificationType::Success,
                                       wxString::Format(_("Full backup created: \"%s\"."), path));
-    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)), SummaryKind::Count);
+    BackupSummaryText(engine.run, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)),
+                      SummaryKind::Count);
 
     engine.CountFiles(builder->GetStoredFileCount(), static_cast<std::uint64_t>(problems));
     builder.reset();
@@ -195,17 +198,17 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
 
 }  // namespace
 
-void BackupEngine::CreateFullBackupImpl(Job job)
+void BackupEngine::CreateFullBackupImpl(Job job, Run& run)
 {
     wxLogNull noToolkitMessages;
-    WorkerRunEnd end{*this};
+    WorkerRunEnd end{*this, run};
     try {
-        BackupRun run(job);
+        BackupRun held(job, run);
         RunFullBackup(end, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Full backup of \"%s\" stopped: %s", job.Title, error.what()));
         if (!end.done) {
-            Headline(job, _("Error: The backup stopped unexpectedly."));
+            Headline(run, _("Error: The backup stopped unexpectedly."));
             end.FinishBackup(job, OperationStatus::Failed);
         }
     }

@@ -9,10 +9,10 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupFailureTexts.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/BackupRun.h"
 #include "core/backup/MirrorCopier.h"
 #include "core/backup/MirrorFileCollector.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/WorkerRunEnd.h"
 #include "core/common/DebugLog.h"
@@ -25,9 +25,9 @@
 
 namespace {
 
-void Headline(const Job& job, const wxString& text)
+void Headline(Run& run, const wxString& text)
 {
-    BackupLine(job, text, true);
+    BackupLine(run, text, true);
 }
 
 void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
@@ -36,14 +36,14 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Canceled);
         return;
     }
-    Headline(job, _("Mirror backup starting."));
-    Headline(job, _("Performing backup source analysis."));
+    Headline(engine.run, _("Mirror backup starting."));
+    Headline(engine.run, _("Performing backup source analysis."));
 
     WorkFolder work;  // the information file
 
     const std::optional<std::vector<ScanRoot>> roots = GetScanRoots(job);
     if (!roots) {
-        Headline(job, _("Error: No files to backup."));
+        Headline(engine.run, _("Error: No files to backup."));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
@@ -54,16 +54,17 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
             problem ? *problem
                     : wxString::Format(_("Error: The backup destination \"%s\" is not available."), job.GetBackupLocation());
         Logger::Get().AddNotification(NotificationType::Error, text);
-        Headline(job, text);
+        Headline(engine.run, text);
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
 
     // Files already mirrored are compared with their copies while the walk goes on.
     const BackupSchedule schedule = job.GetActiveMirrorSchedule();
-    MirrorCopier copier(job, backupFolder, {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
+    MirrorCopier copier(job, engine.run, backupFolder,
+                        {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
     copier.StartComparing();
-    MirrorFileCollector collector(job, *roots, job.UseVss, work.Path());
+    MirrorFileCollector collector(job, engine.run, *roots, job.UseVss, work.Path());
     collector.OnFileListed([&copier](const MirrorFile& file) { copier.CompareEarly(file); });
     collector.Scan();
     if (!engine.IsOperationRunning(job)) {
@@ -73,8 +74,8 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
 
     // The counts are the user's files; the mirror's information file is not one of them.
     const int found = static_cast<int>(collector.GetFiles().size());
-    Headline(job, wxString::Format(_("Search complete. Found %d files."), found));
-    Headline(job, _("Adding files to backup."));
+    Headline(engine.run, wxString::Format(_("Search complete. Found %d files."), found));
+    Headline(engine.run, _("Adding files to backup."));
     const wxDateTime created = Clock::Get().Now();
 
     const MirrorCopyResult copied =
@@ -86,22 +87,22 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     if (!copied.complete) {
         const wxString text = wxString::Format(_("Error: The mirror could not be completed. %s"), copied.error);
         Logger::Get().AddNotification(NotificationType::Error, text);
-        Headline(job, text);
+        Headline(engine.run, text);
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
     }
     const int mirrored = found - static_cast<int>(copied.failed.size());
     engine.CountFiles(static_cast<std::uint64_t>(collector.GetFiles().size() - copied.failed.size()),
                       static_cast<std::uint64_t>(problems));
-    BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored), SummaryKind::Count);
+    BackupSummaryText(engine.run, wxString::Format(_("Number of files mirrored: %d."), mirrored), SummaryKind::Count);
     if (problems > 0)
-        BackupSummaryText(job, wxString::Format(_("Files that could not be mirrored: %d."), problems),
+        BackupSummaryText(engine.run, wxString::Format(_("Files that could not be mirrored: %d."), problems),
                           SummaryKind::Count);
 
     if (problems > 0 && copied.filesInMirror == 0) {
         const wxString text = _("Error: No file could be read. Nothing was mirrored.");
         Logger::Get().AddNotification(NotificationType::Error, text);
-        Headline(job, text);
+        Headline(engine.run, text);
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
     }
@@ -117,28 +118,28 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     if (!recorded.ok) {
         const wxString text = CatalogueFailureText(job, recorded, wxString());
         Logger::Get().AddNotification(NotificationType::Error, text);
-        Headline(job, text);
+        Headline(engine.run, text);
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
     }
-    Headline(job, _("Mirror backup completed successfully."));
+    Headline(engine.run, _("Mirror backup completed successfully."));
     job.LastBackupFile = copied.folder;
     engine.FinishBackup(job, OperationStatus::Successful, problems);
 }
 
 }  // namespace
 
-void BackupEngine::CreateMirrorBackupImpl(Job job)
+void BackupEngine::CreateMirrorBackupImpl(Job job, Run& run)
 {
     wxLogNull noToolkitMessages;
-    WorkerRunEnd end{*this};
+    WorkerRunEnd end{*this, run};
     try {
-        BackupRun run(job);
+        BackupRun held(job, run);
         RunMirrorBackup(end, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Mirror backup of \"%s\" stopped: %s", job.Title, error.what()));
         if (!end.done) {
-            Headline(job, _("Error: The backup stopped unexpectedly."));
+            Headline(run, _("Error: The backup stopped unexpectedly."));
             end.FinishBackup(job, OperationStatus::Failed);
         }
     }

@@ -1,31 +1,17 @@
 #include "core/backup/BackupObserver.h"
 
 #include "core/backup/RunLog.h"
-#include "core/jobs/Job.h"
 #include "platform/Service.h"
 
 namespace {
 
-// Reports into the job's backup run, which keeps what the task log will hold and feeds
-// the window that follows it.
-class RunLogBackupObserver final : public BackupObserver {
+// Puts every report into the run it names.
+class IntoRunBackupObserver final : public BackupObserver {
 public:
-    void OnLine(const Job& job, const wxString& text, bool shown) override
-    {
-        RunLog::Get().AddLine(RunKind::Backup, job.Title, text, shown);
-    }
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
-    {
-        RunLog::Get().QueueText(RunKind::Backup, job.Title, text, kind);
-    }
-    void OnRange(const Job& job, int range) override
-    {
-        RunLog::Get().Find(RunKind::Backup, job.Title)->SetRange(range);
-    }
-    void OnProgress(const Job& job, int value) override
-    {
-        RunLog::Get().Find(RunKind::Backup, job.Title)->SetValue(value);
-    }
+    void OnLine(Run& run, const wxString& text, bool shown) override { RunLog::Get().AddLine(run, text, shown); }
+    void OnSummaryText(Run& run, const wxString& text, SummaryKind kind) override { run.AddSummaryText(text, kind); }
+    void OnRange(Run& run, int range) override { run.SetRange(range); }
+    void OnProgress(Run& run, int value) override { run.SetValue(value); }
     // The engine ends the run it holds.
     void OnFinished(const Job&, const BackupOutcome&) override {}
 };
@@ -35,7 +21,7 @@ public:
 template <>
 BackupObserver& Service<BackupObserver>::Default()
 {
-    static RunLogBackupObserver observer;
+    static IntoRunBackupObserver observer;
     return observer;
 }
 
@@ -49,22 +35,22 @@ BackupObserver& BackupObserver::Default()
     return Service<BackupObserver>::Default();
 }
 
-void BackupLine(const Job& job, const wxString& text, bool show)
+void BackupLine(Run& run, const wxString& text, bool show)
 {
-    BackupObserver::Get().OnLine(job, text, show);
+    BackupObserver::Get().OnLine(run, text, show);
 }
 
-void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind)
+void BackupSummaryText(Run& run, const wxString& text, SummaryKind kind)
 {
-    BackupObserver::Get().OnSummaryText(job, text, kind);
+    BackupObserver::Get().OnSummaryText(run, text, kind);
 }
 
-void BackupRange(const Job& job, int range)
+void BackupRange(Run& run, int range)
 {
-    BackupObserver::Get().OnRange(job, range);
+    BackupObserver::Get().OnRange(run, range);
 }
 
-void BackupProgress(const Job& job, int value)
+void BackupProgress(Run& run, int value)
 {
-    BackupObserver::Get().OnProgress(job, value);
+    BackupObserver::Get().OnProgress(run, value);
 }

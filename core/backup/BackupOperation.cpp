@@ -8,7 +8,7 @@
 #include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
-#include "core/backup/RunLog.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/TaskReports.h"
 #include "core/backup/ThreadFactory.h"
 #include "core/common/DebugLog.h"
@@ -55,10 +55,13 @@ void BackupOperation::EndOperation(OperationStatus status)
 
 void BackupOperation::EndOperation(OperationStatus status, int warnings)
 {
-    BackupEngine::EndWithRun(*this, RunLog::Get().Find(RunKind::Backup, m_Job.Title), status, warnings, nullptr);
+    std::shared_ptr<Run> run = BackupEngine::Get().RunOf(*this);
+    if (!run)
+        run = std::make_shared<Run>(RunKind::Backup, m_Job.Title);
+    BackupEngine::EndWithRun(*this, run, status, warnings, nullptr);
 }
 
-wxString BackupOperation::CloseRun(OperationStatus status, int warnings)
+BackupOperation::Closing BackupOperation::CloseRun(OperationStatus status, int warnings)
 {
     FinishRun(status);
     m_Status = static_cast<std::int32_t>(status);
@@ -90,17 +93,14 @@ wxString BackupOperation::CloseRun(OperationStatus status, int warnings)
         break;
     }
 
-    const wxString summary = GetSummaryText();
+    Closing closing;
+    closing.Summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    BackupSummaryText(m_Job,
-                      wxString::Format(wxGetTranslation("Start Time: %s."),
-                                       started.IsValid() ? FormatDateTime(started) : m_StartTime),
-                      SummaryKind::Time);
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
-                      SummaryKind::Time);
-    Logger::Get().AddNotification(type, summary);
-    BackupLine(m_Job, summary, false);
-    return summary;
+    closing.StartTime = wxString::Format(wxGetTranslation("Start Time: %s."),
+                                         started.IsValid() ? FormatDateTime(started) : m_StartTime);
+    closing.TimeTaken = wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration));
+    Logger::Get().AddNotification(type, closing.Summary);
+    return closing;
 }
 
 void BackupOperation::LeaveBackground() const
@@ -119,12 +119,11 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
 
 wxString BackupOperation::SaveLog()
 {
-    BackupLine(m_Job, wxGetTranslation("Saving log."));
     return MakeTaskLogPath(&GetTaskLogPath);
 }
 
 wxString BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString summary,
-                                         Run::Record contents)
+                                         Run::Record contents, Run& run)
 {
     const Job& job = operation.GetJob();
     const wxString activity = wxString::Format("Saving backup log for: %s", job.Title);
@@ -150,12 +149,12 @@ wxString BackupOperation::SaveLogsThread(BackupOperation operation, wxString tas
     const std::vector<wxString> mailProblems =
         SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
     for (const wxString& line : mailProblems) {
-        BackupLine(job, line);
+        BackupLine(run, line);
         contents.Lines.push_back(line);
     }
     if (written && !mailProblems.empty())
         TaskReports::Get().PrintLogToPdf(SummaryTexts(contents.Summary), contents.Lines, heading, taskLogPath);
-    BackupLine(job, wxGetTranslation("Log Saved."));
+    BackupLine(run, wxGetTranslation("Log Saved."));
     BackgroundOperation::Get().Remove(activity);
     return taskLogPath;
 }

@@ -18,7 +18,8 @@
 // failed-run record, and on a detached log thread the task log, the recent-logs entry and
 // the result mail. The run itself is its engine's (BackupEngine::EndWithRun): the
 // operation hands back what the run needs (its summary, the task log's path) and reports
-// its lines through BackupObserver.
+// its lines into the run it is given, through BackupObserver. Its log saver writes the
+// run's lists, copied when the saver starts, as the task log.
 //
 // Copies are the same run (equality is the identifier).
 class BackupOperation : public Operation {
@@ -29,27 +30,33 @@ public:
     // "<title>: <activity> Creation", translated: what the run's window is titled.
     const wxString& GetCaption() const { return m_Caption; }
 
-    // Ends the job's backup run, found by the job's title (RunLog), through
-    // BackupEngine::EndWithRun. `warnings` > 0 with Successful: the run completed but left
+    // Ends the run the operation stands for (BackupEngine::RunOf; a run of its own when
+    // it is not listed) through BackupEngine::EndWithRun. `warnings` > 0 with Successful: the run completed but left
     // something out (files that could not be read or copied); it reads "Completed with
     // Warnings", and notifies as a warning.
     void EndOperation(OperationStatus status) override;
     void EndOperation(OperationStatus status, int warnings);
 
-    // The steps of an end, in this order (BackupEngine::EndWithRun takes them):
-    // Publishes the job state, fixes duration and status text, records a failed run, adds
-    // the summary texts "Start Time: %s." and "Time Taken: %s.", the notification and the
-    // summary line; returns the summary.
-    wxString CloseRun(OperationStatus status, int warnings);
-    // "Saving log." and the task log's path, its folder made; empty when the title cannot
-    // name a folder.
+    // What a closed run adds to its record: the summary texts "Start Time: %s." and
+    // "Time Taken: %s.", then the summary as a line of the log.
+    struct Closing {
+        wxString StartTime;
+        wxString TimeTaken;
+        wxString Summary;
+    };
+    // The steps of an end, in this order (BackupEngine::EndWithRun takes them and puts
+    // their texts into the run): Publishes the job state, fixes duration and status text,
+    // records a failed run, gives the notification; returns the run's closing texts.
+    Closing CloseRun(OperationStatus status, int warnings);
+    // The task log's path, its folder made; empty when the title cannot name a folder.
+    // The run says "Saving log." first.
     wxString SaveLog();
     // The log saver's work, on a log thread (StartLogThread): writes the run's `contents`
     // as the task log at `taskLogPath` (moved along when the job was renamed meanwhile),
-    // records it in the job's recent logs, sends the result mail and adds "Log Saved.".
-    // Returns the task log's path now.
+    // records it in the job's recent logs, sends the result mail and adds "Log Saved." to
+    // `run`. Returns the task log's path now.
     static wxString SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString summary,
-                                   Run::Record contents);
+                                   Run::Record contents, Run& run);
     // The run's end is handed over: its entry leaves BackgroundOperation.
     void LeaveBackground() const;
 

@@ -8,7 +8,7 @@
 #include <wx/intl.h>
 
 #include "core/backup/ArchiveNames.h"
-#include "core/backup/RunLog.h"
+#include "core/backup/BackupObserver.h"
 #include "core/common/DebugLog.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/UniqueFd.h"
@@ -24,13 +24,13 @@ constexpr char kRunMarkerName[] = ".harbell-backup-run";
 
 }  // namespace
 
-BackupRun::BackupRun(const Job& job)
+BackupRun::BackupRun(const Job& job, Run& run)
 {
     const wxString data = job.GetBackupsDataFolder();
     const wxString lockPath = data.empty() ? wxString() : data + kRunLockName;
     if (!lockPath.empty()) {
         if (m_Lock.Lock(lockPath, true, false)) {
-            RemoveLeftovers(job, lockPath);
+            RemoveLeftovers(job, run, lockPath);
             if (!m_Lock.ChangeToShared())
                 m_Lock.Unlock();
         } else if (!m_Lock.Busy() || !m_Lock.Lock(lockPath, false, true)) {
@@ -58,7 +58,7 @@ BackupRun::~BackupRun()
     RemoveFolderTree(m_Folder);
 }
 
-void BackupRun::RemoveLeftovers(const Job& job, const wxString& lockPath)
+void BackupRun::RemoveLeftovers(const Job& job, Run& run, const wxString& lockPath)
 {
     std::vector<wxString> removed;
     if (!job.GetBackupLocation().empty()) {
@@ -68,9 +68,9 @@ void BackupRun::RemoveLeftovers(const Job& job, const wxString& lockPath)
             removed = RemovePartialArchives(destination);
     }
     for (const wxString& path : removed)
-        BackupLine(job, wxString::Format(_("Removed \"%s\", the unfinished archive of an interrupted backup."), path),
+        BackupLine(run, wxString::Format(_("Removed \"%s\", the unfinished archive of an interrupted backup."), path),
                    true);
     for (const wxString& path : RemoveMarkedScratchFolders(kRunMarkerName, ToFsBytes(lockPath)))
-        BackupLine(job, wxString::Format(_("Removed \"%s\", the work folder of an interrupted backup."), path),
+        BackupLine(run, wxString::Format(_("Removed \"%s\", the work folder of an interrupted backup."), path),
                    true);
 }

@@ -7,9 +7,9 @@
 #include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/BackupRun.h"
 #include "core/backup/ComparisonEngine.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
@@ -24,16 +24,19 @@
 
 namespace fs = std::filesystem;
 
-ChangeBackupSteps::ChangeBackupSteps(BackupEngine& engine, Job& job) : m_Engine(engine), m_Job(job) {}
+ChangeBackupSteps::ChangeBackupSteps(BackupEngine& engine, Job& job, Run& run)
+    : m_Engine(engine), m_Job(job), m_Run(run)
+{
+}
 
 ChangeBackupSteps::~ChangeBackupSteps() = default;
 
-void ChangeBackupSteps::RunWorker(BackupEngine& engine, Job& job, const wxString& kind, Body body)
+void ChangeBackupSteps::RunWorker(BackupEngine& engine, Job& job, Run& served, const wxString& kind, Body body)
 {
     wxLogNull noToolkitMessages;
-    ChangeBackupSteps run(engine, job);
+    ChangeBackupSteps run(engine, job, served);
     try {
-        BackupRun backupRun(job);
+        BackupRun backupRun(job, served);
         body(engine, run, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("%s backup of \"%s\" stopped: %s", kind, job.Title, error.what()));
@@ -54,12 +57,12 @@ void ChangeBackupSteps::Finish(OperationStatus status, int warnings)
 
 void ChangeBackupSteps::Headline(const wxString& text) const
 {
-    BackupLine(m_Job, text, true);
+    BackupLine(m_Run, text, true);
 }
 
 void ChangeBackupSteps::Detail(const wxString& text) const
 {
-    BackupLine(m_Job, text, false);
+    BackupLine(m_Run, text, false);
 }
 
 void ChangeBackupSteps::ErrorNotice(const wxString& text) const
@@ -160,7 +163,7 @@ bool ChangeBackupSteps::DetectChanges(const wxString& previousFolder, const wxSt
                                       const wxDateTime& start, const wxString& parent, int& warnings)
 {
     WorkFolder staging;
-    ComparisonEngine engine(previousFolder, roots, activity, m_Job, start);
+    ComparisonEngine engine(previousFolder, roots, activity, m_Job, m_Run, start);
     if (previousFolder.empty())
         engine.SetPreviousArchive(previousArchive, parent);
     engine.SetStagingFolder(staging.Path());

@@ -13,6 +13,7 @@
 
 class BackupEngine;
 class Job;
+class Run;
 class WorkFolder;
 enum class ActivityType : std::int32_t;
 
@@ -20,14 +21,15 @@ enum class ActivityType : std::int32_t;
 // Every step that ends the run returns false after ending it. One worker thread.
 class ChangeBackupSteps {
 public:
-    ChangeBackupSteps(BackupEngine& engine, Job& job);
+    // `run`: the backup run the steps serve, which their lines and gauge go to.
+    ChangeBackupSteps(BackupEngine& engine, Job& job, Run& run);
     ~ChangeBackupSteps();
 
     using Body = void (*)(BackupEngine& engine, ChangeBackupSteps& run, Job& job);
     // A worker thread's whole run: `body` with the steps of this run. Whatever it throws
     // is logged as the `kind` ("Differential", "Incremental") backup having stopped and
     // ends the run failed, so nothing leaves the thread.
-    static void RunWorker(BackupEngine& engine, Job& job, const wxString& kind, Body body);
+    static void RunWorker(BackupEngine& engine, Job& job, Run& run, const wxString& kind, Body body);
 
     // Ends the run (BackupEngine::FinishBackup); later calls do nothing.
     void Finish(OperationStatus status, int warnings = 0);
@@ -66,6 +68,7 @@ public:
 private:
     BackupEngine& m_Engine;
     Job& m_Job;
+    Run& m_Run;
     bool m_Finished = false;
     SavedBackupPassword m_SavedPassword;  // read once by CheckPassword, wiped with the steps
     std::vector<std::unique_ptr<WorkFolder>> m_Folders;

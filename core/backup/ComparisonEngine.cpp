@@ -25,9 +25,9 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/ComparisonEngineRuns.h"
 #include "core/backup/FolderScanner.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchFileIo.h"
@@ -92,9 +92,13 @@ constexpr std::size_t kChangeGroup = 256;
 // folder that is not excluded, with the mode and time of each folder walked.
 class CurrentFileScanner final : public SourceScanner {
 public:
-    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, ChangeSpill& out, uint64_t& count,
+    CurrentFileScanner(const Job& job, Run& run, std::vector<ScanRoot> roots, ChangeSpill& out, uint64_t& count,
                        std::vector<wxString>& folders, std::unordered_map<wxString, ZipEntryFacts>& folderFacts)
-        : SourceScanner(job, std::move(roots)), m_out(out), m_count(count), m_folders(folders), m_folderFacts(folderFacts)
+        : SourceScanner(job, run, std::move(roots)),
+          m_out(out),
+          m_count(count),
+          m_folders(folders),
+          m_folderFacts(folderFacts)
     {
         // The walking thread is what everything after it waits on, and nothing else runs
         // beside the walk but the parent's listing: more readers than the full backup's.
@@ -269,12 +273,13 @@ private:
 };
 
 ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots,
-                                   ActivityType activity, Job& job, const wxDateTime& creationDate)
+                                   ActivityType activity, Job& job, ::Run& run, const wxDateTime& creationDate)
     : m_CreationDate(creationDate),
       m_PreviousFolder(WithTrailingSeparator(previousFolder)),
       m_Roots(std::move(roots)),
       m_ActivityType(activity),
       m_Job(job),
+      m_Run(run),
       m_NewBlock(kPatchBlockSize),
       m_OldBlock(kPatchBlockSize)
 {
@@ -323,7 +328,7 @@ bool ComparisonEngine::Stopped() const
 
 void ComparisonEngine::Line(const wxString& text, bool show) const
 {
-    BackupLine(m_Job, text, show);
+    BackupLine(m_Run, text, show);
 }
 
 void ComparisonEngine::Fail(const wxString& text)
@@ -425,7 +430,7 @@ bool ComparisonEngine::ListTrees()
                 thread.join();
         }
     } joinOnExit{lister};
-    CurrentFileScanner scanner(m_Job, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderFacts);
+    CurrentFileScanner scanner(m_Job, m_Run, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderFacts);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
     if (lister.joinable())
@@ -571,7 +576,7 @@ bool ComparisonEngine::CompareFiles()
     m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);
     // The bar counts every current file compared, then every parent file found deleted.
     const auto deleted = std::count(m_PreviousDeleted.begin(), m_PreviousDeleted.end(), true);
-    BackupRange(m_Job, static_cast<int>(m_CurrentCount + static_cast<uint64_t>(deleted)));
+    BackupRange(m_Run, static_cast<int>(m_CurrentCount + static_cast<uint64_t>(deleted)));
     SpillReader walk(spill.walkFile);
     std::string matchKey;
     uint64_t matchParent = 0;
@@ -660,7 +665,7 @@ bool ComparisonEngine::CompareFiles()
                         break;
                 }
             }
-            BackupProgress(m_Job, static_cast<int>(first + k + 1));
+            BackupProgress(m_Run, static_cast<int>(first + k + 1));
         }
         if (!nextRead)
             return SpillFailed("the file list");
@@ -685,7 +690,7 @@ bool ComparisonEngine::MarkDeletedFiles()
             return SpillFailed("the parent's files");
         if (ordinal < m_PreviousDeleted.size() && m_PreviousDeleted[ordinal]) {
             MarkFileDeleted(FromFsBytes(key));
-            BackupProgress(m_Job, ++done);
+            BackupProgress(m_Run, ++done);
         }
     }
     return true;

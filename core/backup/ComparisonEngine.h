@@ -18,6 +18,7 @@
 #include "core/common/zip/ZipReader.h"
 
 class Job;
+class Run;
 class WorkFolder;
 class ZipReader;
 class BackupInfoWriter;
@@ -70,7 +71,7 @@ public:
     // (GetScanRoots). activity: Differential or Incremental. creationDate: the worker's
     // start time; it names the archive.
     ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots, ActivityType activity, Job& job,
-                     const wxDateTime& creationDate);
+                     ::Run& run, const wxDateTime& creationDate);
     ~ComparisonEngine();
     ComparisonEngine(const ComparisonEngine&) = delete;
     ComparisonEngine& operator=(const ComparisonEngine&) = delete;
@@ -256,6 +257,7 @@ private:
     wxString m_NewFilesFolder;
     ActivityType m_ActivityType;
     Job& m_Job;
+    ::Run& m_Run;  // the backup run the engine serves: its lines and gauge
     std::optional<wxString> m_Password;
     int m_Mode = 0;
 

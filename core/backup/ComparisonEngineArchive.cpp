@@ -19,9 +19,9 @@
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupFailureTexts.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/ComparisonEngineRuns.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
@@ -220,20 +220,20 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
 
     // The counts say what happened to the user's files and folders, not how the change
     // list records it (a new folder with files has no entry of its own there).
-    BackupSummaryText(m_Job, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles),
+    BackupSummaryText(m_Run, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles),
                       SummaryKind::Count);
-    BackupSummaryText(m_Job, wxString::Format(_("Number of modified files backed up: %d."), m_Counts.modifiedFiles),
+    BackupSummaryText(m_Run, wxString::Format(_("Number of modified files backed up: %d."), m_Counts.modifiedFiles),
                       SummaryKind::Count);
-    BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles),
+    BackupSummaryText(m_Run, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles),
                       SummaryKind::Count);
-    BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders),
+    BackupSummaryText(m_Run, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders),
                       SummaryKind::Count);
-    BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders),
+    BackupSummaryText(m_Run, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders),
                       SummaryKind::Count);
-    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)),
+    BackupSummaryText(m_Run, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)),
                       SummaryKind::Count);
     if (m_Warnings > 0)
-        BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings),
+        BackupSummaryText(m_Run, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings),
                           SummaryKind::Count);
     return ComparisonOutcome::Completed;
 }
@@ -262,7 +262,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     const int level = std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
     const wxDateTime now = Clock::Get().Now();
-    BackupRange(m_Job, static_cast<int>(1 + spill.stagedNewFiles.count + spill.stagedPatches.count +
+    BackupRange(m_Run, static_cast<int>(1 + spill.stagedNewFiles.count + spill.stagedPatches.count +
                                         m_NewFolders.size()));
     int done = 0;
     // Staged files in the order they were added, until the archive holds them.
@@ -276,7 +276,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
                 remover.Remove(pending.front());
                 pending.pop_front();
             }
-            BackupProgress(m_Job, ++done);
+            BackupProgress(m_Run, ++done);
         }
         return true;
     };

@@ -51,7 +51,7 @@ void RunDifferentialBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& jo
 
 }  // namespace
 
-void BackupEngine::CreateDifferentialBackupImpl(Job job)
+void BackupEngine::CreateDifferentialBackupImpl(Job job, Run& run)
 {
-    ChangeBackupSteps::RunWorker(*this, job, "Differential", RunDifferentialBackup);
+    ChangeBackupSteps::RunWorker(*this, job, run, "Differential", RunDifferentialBackup);
 }

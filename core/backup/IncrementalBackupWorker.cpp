@@ -87,7 +87,7 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
 
 }  // namespace
 
-void BackupEngine::CreateIncrementalBackupImpl(Job job)
+void BackupEngine::CreateIncrementalBackupImpl(Job job, Run& run)
 {
-    ChangeBackupSteps::RunWorker(*this, job, "Incremental", RunIncrementalBackup);
+    ChangeBackupSteps::RunWorker(*this, job, run, "Incremental", RunIncrementalBackup);
 }

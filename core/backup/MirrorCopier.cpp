@@ -27,7 +27,7 @@
 #include <wx/intl.h>
 
 #include "core/backup/BackupInfoFile.h"
-#include "core/backup/RunLog.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/CachedScratchFile.h"
 #include "core/common/Crc32.h"
@@ -974,8 +974,8 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options)
-    : m_Job(job), m_BackupFolder(WithTrailingSeparator(backupFolder)), m_Options(options)
+MirrorCopier::MirrorCopier(const Job& job, Run& run, const wxString& backupFolder, const MirrorOptions& options)
+    : m_Job(job), m_Run(run), m_BackupFolder(WithTrailingSeparator(backupFolder)), m_Options(options)
 {
 }
 
@@ -1015,7 +1015,7 @@ MirrorCopyResult MirrorCopier::CopyMirrorFiles(const MirrorFiles& files, BackupI
             return result;
         }
         if (!Exists(folder)) {
-            BackupLine(m_Job, _("Base mirror doesn't exist, creating it."), true);
+            BackupLine(m_Run, _("Base mirror doesn't exist, creating it."), true);
             if (!FullCopy(folder, files, first, copyInfoFile, result))
                 return result;
         } else if (!UpdateInPlace(folder, files, first, copyInfoFile, result)) {
@@ -1061,7 +1061,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& file
         return abandon(ErrorText(errno));
     MirrorBatch batch(root.Get(), finalFolder);
 
-    BackupRange(m_Job, static_cast<int>(files.size()));
+    BackupRange(m_Run, static_cast<int>(files.size()));
     int handled = 0;
     std::vector<MirrorFile> listed;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
@@ -1089,9 +1089,9 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& file
                     info->AddFile(file.relative, outcome.crc, outcome.size);
                     ++result.filesInMirror;
                 }
-                BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
+                BackupLine(m_Run, wxString::Format(_("File mirrored: %s"), file.relative), false);
             }
-            BackupProgress(m_Job, ++handled);
+            BackupProgress(m_Run, ++handled);
         }
     }
     if (info)
@@ -1101,7 +1101,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& file
         if (!outcome.Ok())
             return abandon(wxString::Format(_("\"%s\" could not be written: %s"), kInfoFileName, outcome.reason));
         ++result.copied;
-        BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
+        BackupLine(m_Run, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
     }
     if (!GiveFoldersTheirFacts(root.Get(), m_Folders))
         return abandon(ErrorText(EIO));
@@ -1128,7 +1128,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
     const std::unique_ptr<EarlyResults> early = m_Early ? m_Early->Finish(root.Get(), files.size()) : nullptr;
     m_Early.reset();
 
-    BackupRange(m_Job, static_cast<int>(files.size()));
+    BackupRange(m_Run, static_cast<int>(files.size()));
     int handled = 0;
     int copied = 0;
     std::vector<std::size_t> work;
@@ -1211,7 +1211,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
             if (step.outcome.Ok()) {
                 if (!step.identical) {
                     ++copied;
-                    BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
+                    BackupLine(m_Run, wxString::Format(_("File mirrored: %s"), file.relative), false);
                 }
                 if (info) {
                     info->AddFile(file.relative, step.outcome.crc, step.outcome.size);
@@ -1220,7 +1220,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
             } else {
                 ReportFailure(file.relative, step.outcome.reason, result);
             }
-            BackupProgress(m_Job, ++handled);
+            BackupProgress(m_Run, ++handled);
         }
     }
     if (info)
@@ -1229,7 +1229,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
         const FileCopyOutcome outcome = CopyFileWithChecksumAt(m_InfoPath, root.Get(), ToFsBytes(kInfoFileName));
         if (outcome.Ok()) {
             ++copied;
-            BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
+            BackupLine(m_Run, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
         } else {
             ReportFailure(kInfoFileName, outcome.reason, result);
         }
@@ -1241,7 +1241,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
         return false;
     }
     if (copied == 0)
-        BackupLine(m_Job, _("No changes to files to mirror."), true);
+        BackupLine(m_Run, _("No changes to files to mirror."), true);
     return true;
 }
 
@@ -1249,7 +1249,7 @@ void MirrorCopier::CloseInfo(BackupInfoWriter* info, MirrorCopyResult& result)
 {
     if (!info->IsOpen() || !info->Close()) {
         result.infoFileSaved = false;
-        BackupLine(m_Job, _("Warning: The backup information file could not be saved."), true);
+        BackupLine(m_Run, _("Warning: The backup information file could not be saved."), true);
     }
 }
 
@@ -1257,5 +1257,5 @@ void MirrorCopier::ReportFailure(const wxString& relative, const wxString& reaso
 {
     if (std::find(result.failed.begin(), result.failed.end(), relative) == result.failed.end())
         result.failed.push_back(relative);
-    BackupLine(m_Job, wxString::Format(_("Warning: File not mirrored: \"%s\". %s"), relative, reason), true);
+    BackupLine(m_Run, wxString::Format(_("Warning: File not mirrored: \"%s\". %s"), relative, reason), true);
 }

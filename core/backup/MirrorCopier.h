@@ -12,6 +12,7 @@
 
 class BackupInfoWriter;
 class Job;
+class Run;
 class EarlyComparison;
 
 struct MirrorOptions {
@@ -48,7 +49,7 @@ struct MirrorCopyResult {
 // the job's backup run from the calling thread, in the files' order.
 class MirrorCopier {
 public:
-    MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options);
+    MirrorCopier(const Job& job, Run& run, const wxString& backupFolder, const MirrorOptions& options);
     ~MirrorCopier();
     MirrorCopier(const MirrorCopier&) = delete;
     MirrorCopier& operator=(const MirrorCopier&) = delete;
@@ -85,6 +86,7 @@ private:
     void ReportFailure(const wxString& relative, const wxString& reason, MirrorCopyResult& result);
 
     const Job& m_Job;
+    Run& m_Run;  // the backup run the copy serves: its lines and gauge
     wxString m_BackupFolder;
     MirrorOptions m_Options;
     const MirrorFiles* m_Folders = nullptr;  // during CopyMirrorFiles

@@ -6,14 +6,14 @@
 
 #include <wx/intl.h>
 
-#include "core/backup/RunLog.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
 
-MirrorFileCollector::MirrorFileCollector(const Job& job, std::vector<ScanRoot> roots, bool useVss,
+MirrorFileCollector::MirrorFileCollector(const Job& job, Run& run, std::vector<ScanRoot> roots, bool useVss,
                                          const wxString& workFolder)
-    : SourceScanner(job, roots), m_UseVss(useVss), m_InfoPath(workFolder + kInfoFileName)
+    : SourceScanner(job, run, roots), m_UseVss(useVss), m_InfoPath(workFolder + kInfoFileName)
 {
     // Within one root every relative name is met once.
     for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -25,7 +25,7 @@ MirrorFileCollector::MirrorFileCollector(const Job& job, std::vector<ScanRoot> r
                 m_SharedRoots.push_back(roots[i].name);
         }
     }
-    BackupLine(m_Job, _("Searching directory."), false);
+    BackupLine(m_Run, _("Searching directory."), false);
     ShowProgress(m_Job.SourceFileCount);
     WriteInfoHeader();
     ReadFoldersAhead();

@@ -65,7 +65,8 @@ private:
 // of the walk are read ahead on several (SourceScanner::ReadFoldersAhead).
 class MirrorFileCollector : public SourceScanner {
 public:
-    MirrorFileCollector(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& workFolder);
+    MirrorFileCollector(const Job& job, Run& run, std::vector<ScanRoot> roots, bool useVss,
+                        const wxString& workFolder);
 
     // Starts the information file anew (its header carries the current time).
     void WriteInfoHeader();

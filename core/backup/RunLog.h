@@ -20,7 +20,8 @@ class Job;
 // The runs of backups and restores by job title: each job's latest run of each kind
 // (Run.h) is kept here for those who know only the title, and the title-taking calls
 // below find that run and report into it, so the task log holds what the window showed,
-// with or without a window. It stores only: the windows that follow a run, never a
+// with or without a window. A backup's workers report into the run they serve, never
+// through a title (BackupObserver.h). It stores only: the windows that follow a run, never a
 // title, are RunLogWindows'. A run whose
 // job was renamed is found by the new title, and still by the one it started with until
 // another run takes that title.
@@ -99,10 +100,3 @@ private:
     mutable std::uint64_t m_SeenRenames = 0;
     Listener m_Listener;
 };
-
-// Shorthands of the backup workers for the job's backup run: they report through
-// BackupObserver (defined beside it).
-void BackupLine(const Job& job, const wxString& text, bool show = true);
-void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind);
-void BackupRange(const Job& job, int range);
-void BackupProgress(const Job& job, int value);

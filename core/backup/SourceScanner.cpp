@@ -14,8 +14,8 @@
 #include <wx/intl.h>
 
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/BackupObserver.h"
 #include "core/backup/FolderReadAhead.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
@@ -112,8 +112,8 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job)
     return roots;
 }
 
-SourceScanner::SourceScanner(const Job& job, std::vector<ScanRoot> roots)
-    : m_Job(job), m_Roots(std::move(roots))
+SourceScanner::SourceScanner(const Job& job, Run& run, std::vector<ScanRoot> roots)
+    : m_Job(job), m_Run(run), m_Roots(std::move(roots))
 {
     if (job.ExcludeFilesLessThanFilter > 0)
         m_LessThan = Threshold(job.ExcludeFilesLessThanFilter);
@@ -150,13 +150,13 @@ bool SourceScanner::IsOwnFolder(dev_t device, ino_t inode, const wxString& shown
         return false;
     if (!m_OwnFolderShown) {
         m_OwnFolderShown = true;
-        BackupLine(m_Job,
+        BackupLine(m_Run,
                    wxString::Format(_("Harbell's own backup and temporary folders are left out of the backup: "
                                       "\"%s\"."),
                                     shown),
                    true);
     } else {
-        BackupLine(m_Job, wxString::Format(_("Folder left out: \"%s\". It is one of Harbell's own."), shown), false);
+        BackupLine(m_Run, wxString::Format(_("Folder left out: \"%s\". It is one of Harbell's own."), shown), false);
     }
     return true;
 }
@@ -209,8 +209,8 @@ void SourceScanner::Scan()
     // Fewer files than expected: the bar ends where the walk did.
     if (m_Gauge && m_GaugeRange != m_Taken) {
         m_GaugeRange = m_Taken;
-        BackupRange(m_Job, m_GaugeRange);
-        BackupProgress(m_Job, m_Taken);
+        BackupRange(m_Run, m_GaugeRange);
+        BackupProgress(m_Run, m_Taken);
     }
 }
 
@@ -260,7 +260,7 @@ bool SourceScanner::IsFolderIncluded(const wxString& folder, const wxString& rel
 {
     if (m_ExcludedFolders.count(folder) == 0)
         return true;
-    BackupLine(m_Job, wxString::Format(_("Folder excluded: \"%s\" ."), relative), false);
+    BackupLine(m_Run, wxString::Format(_("Folder excluded: \"%s\" ."), relative), false);
     return false;
 }
 
@@ -276,16 +276,16 @@ void SourceScanner::AddFile(const wxString& path, const wxString& relative, int6
     // the bar never runs past its end.
     if (m_Taken > m_GaugeRange) {
         m_GaugeRange = m_Taken;
-        BackupRange(m_Job, m_GaugeRange);
+        BackupRange(m_Run, m_GaugeRange);
     }
-    BackupProgress(m_Job, m_Taken);
+    BackupProgress(m_Run, m_Taken);
 }
 
 void SourceScanner::ShowProgress(int expected)
 {
     m_Gauge = true;
     m_GaugeRange = std::max(expected, 0);
-    BackupRange(m_Job, m_GaugeRange);
+    BackupRange(m_Run, m_GaugeRange);
 }
 
 // Pipes, sockets and devices hold no data of their own to store; one the filters let
@@ -303,13 +303,13 @@ bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative
     if (size >= 0) {
         const uint64_t bytes = static_cast<uint64_t>(size);
         if (m_LessThan > 0 && bytes < m_LessThan) {
-            BackupLine(m_Job,
+            BackupLine(m_Run,
                        wxString::Format(_("File excluded: \"%s\". It's file size is less than set filter."), relative),
                        false);
             return false;
         }
         if (m_GreaterThan > 0 && bytes > m_GreaterThan) {
-            BackupLine(m_Job,
+            BackupLine(m_Run,
                        wxString::Format(_("File excluded: \"%s\" . It's file size is greater than set filter."),
                                         relative),
                        false);
@@ -320,23 +320,23 @@ bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative
     ++m_Examined;
 
     if (!m_Included.empty() && !InList(m_Included, ExtensionOf(relative))) {
-        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is not included."), relative),
+        BackupLine(m_Run, wxString::Format(_("File excluded: \"%s\" . It's file extension is not included."), relative),
                    false);
         return false;
     }
     if (!m_Excluded.empty() && InList(m_Excluded, ExtensionOf(relative))) {
-        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is excluded."), relative),
+        BackupLine(m_Run, wxString::Format(_("File excluded: \"%s\" . It's file extension is excluded."), relative),
                    false);
         return false;
     }
     if (m_ExcludedFiles.count(path) != 0) {
-        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" ."), relative), false);
+        BackupLine(m_Run, wxString::Format(_("File excluded: \"%s\" ."), relative), false);
         return false;
     }
 
     // The information file takes this name at the backup's root.
     if (relative == kInfoFileName) {
-        BackupLine(m_Job,
+        BackupLine(m_Run,
                    wxString::Format(_("File skipped: \"%s\". Its name is reserved for the backup information file."),
                                     relative),
                    true);
@@ -348,11 +348,11 @@ bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative
 void SourceScanner::ReportFileProblem(const wxString& relative, const wxString& reason)
 {
     m_Problems.push_back(relative);
-    BackupLine(m_Job, wxString::Format(ProblemFormat(), relative, reason), true);
+    BackupLine(m_Run, wxString::Format(ProblemFormat(), relative, reason), true);
 }
 
 void SourceScanner::ReportFolderProblem(const wxString& relative, const wxString& reason)
 {
     m_Problems.push_back(relative);
-    BackupLine(m_Job, wxString::Format(_("Warning: Folder could not be read: \"%s\". %s"), relative, reason), true);
+    BackupLine(m_Run, wxString::Format(_("Warning: Folder could not be read: \"%s\". %s"), relative, reason), true);
 }

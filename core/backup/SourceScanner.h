@@ -15,6 +15,7 @@
 
 class FolderReadAhead;
 class Job;
+class Run;
 
 // What kind of special file a source entry is; None for files and folders.
 enum class SpecialFile { None, Pipe, Socket, Device };
@@ -53,10 +54,10 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
 // filters are reported as not stored; they are never opened.
 //
 // One thread (folders may be read ahead on others, see ReadFoldersAhead). Progress lines
-// and the gauge go to the job's backup run (RunLog).
+// and the gauge go to `run`, the backup run the walk serves.
 class SourceScanner {
 public:
-    SourceScanner(const Job& job, std::vector<ScanRoot> roots);
+    SourceScanner(const Job& job, Run& run, std::vector<ScanRoot> roots);
     virtual ~SourceScanner();
     SourceScanner(const SourceScanner&) = delete;
     SourceScanner& operator=(const SourceScanner&) = delete;
@@ -109,6 +110,7 @@ protected:
     }
 
     const Job& m_Job;
+    Run& m_Run;
 
 private:
     bool PassesFilters(const wxString& path, const wxString& relative, int64_t size);

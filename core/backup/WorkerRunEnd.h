@@ -6,10 +6,12 @@
 
 #include "core/backup/BackupEngine.h"
 
-// The full and mirror workers' handle on their engine: it remembers whether the run
-// was ended, so that the worker's catch-all ends it only when the body did not.
+// The full and mirror workers' handle on their engine and on the run they serve (where
+// their lines, texts and gauge go): it remembers whether the run was ended, so that the
+// worker's catch-all ends it only when the body did not.
 struct WorkerRunEnd {
     BackupEngine& engine;
+    Run& run;
     bool done = false;
 
     void FinishBackup(Job& job, OperationStatus status, int warnings = 0)

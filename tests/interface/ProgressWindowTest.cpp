@@ -600,7 +600,7 @@ namespace {
 class HeldRun final : public BackupWorkers, public RestorePrompts {
 public:
     ~HeldRun() override { Release(); }
-    void Run(BackupEngine& engine, ActivityType, Job job) override
+    void Run(BackupEngine& engine, ActivityType, Job job, ::Run&) override
     {
         Wait();
         engine.FinishBackup(job, OperationStatus::Successful);

@@ -47,18 +47,19 @@ private:
 };
 
 // An engine's observer held at its first progress report; its range, progress and summary
-// texts go on to the observer's Default(), and the derived fake passes on the rest.
-template <class Observer>
+// texts go on to the observer's Default(), and the derived fake passes on the rest. `Of`
+// is what the observer's calls name first: the job, or the run.
+template <class Observer, class Of = const Job&>
 class HoldingAtProgress : public Holding<Observer> {
 public:
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    void OnSummaryText(Of of, const wxString& text, SummaryKind kind) override
     {
-        Observer::Default().OnSummaryText(job, text, kind);
+        Observer::Default().OnSummaryText(of, text, kind);
     }
-    void OnRange(const Job& job, int range) override { Observer::Default().OnRange(job, range); }
-    void OnProgress(const Job& job, int value) override
+    void OnRange(Of of, int range) override { Observer::Default().OnRange(of, range); }
+    void OnProgress(Of of, int value) override
     {
         this->Hold();
-        Observer::Default().OnProgress(job, value);
+        Observer::Default().OnProgress(of, value);
     }
 };

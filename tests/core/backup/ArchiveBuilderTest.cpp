@@ -28,11 +28,14 @@ protected:
         return job;
     }
 
+    // The job's backup run, which the test reads by the job's title.
+    static ::Run& BackupRunOf(const Job& job) { return *RunLog::Get().Find(RunKind::Backup, job.Title); }
+
     // Builds the archive of `job` and returns the builder after Finish.
     std::unique_ptr<ArchiveBuilder> Build(const Job& job, const fs::path& archive, bool expectOk = true)
     {
-        auto builder = std::make_unique<ArchiveBuilder>(job, *GetScanRoots(job), job.UseVss, Wx(archive),
-                                                        WxFolder(m_work));
+        auto builder = std::make_unique<ArchiveBuilder>(job, BackupRunOf(job), *GetScanRoots(job), job.UseVss,
+                                                        Wx(archive), WxFolder(m_work));
         builder->Scan();
         const ArchiveBuildStatus status = builder->Finish();
         EXPECT_EQ(status.Ok(), expectOk) << status.detail.utf8_string();
@@ -267,7 +270,7 @@ TEST_F(ArchiveBuilderTest, AbortAndFailedFinishLeaveNoArchive)
     const fs::path archive = m_temp / "aborted.zip";
     {
         Job job = FolderJob(m_source);
-        ArchiveBuilder builder(job, *GetScanRoots(job), false, Wx(archive), WxFolder(m_work));
+        ArchiveBuilder builder(job, BackupRunOf(job), *GetScanRoots(job), false, Wx(archive), WxFolder(m_work));
         builder.Scan();
         builder.Abort();
     }
@@ -275,14 +278,16 @@ TEST_F(ArchiveBuilderTest, AbortAndFailedFinishLeaveNoArchive)
 
     // A work folder that cannot take the information file fails the build.
     Job job = FolderJob(m_source);
-    ArchiveBuilder builder(job, *GetScanRoots(job), false, Wx(archive), Wx(m_temp / "no" / "such" / "folder") + "/");
+    ArchiveBuilder builder(job, BackupRunOf(job), *GetScanRoots(job), false, Wx(archive),
+                           Wx(m_temp / "no" / "such" / "folder") + "/");
     builder.Scan();
     EXPECT_EQ(builder.Finish().code, ArchiveBuildError::InfoFileNotSaved);
     builder.Abort();
     EXPECT_FALSE(fs::exists(archive));
 
     // An archive that cannot be created fails too, and nothing is recorded.
-    ArchiveBuilder nowhere(job, *GetScanRoots(job), false, Wx(m_temp / "missing" / "x.zip"), WxFolder(m_work));
+    ArchiveBuilder nowhere(job, BackupRunOf(job), *GetScanRoots(job), false, Wx(m_temp / "missing" / "x.zip"),
+                           WxFolder(m_work));
     nowhere.Scan();
     EXPECT_EQ(nowhere.Finish().code, ArchiveBuildError::ArchiveNotWritten);
     EXPECT_EQ(nowhere.GetStoredFileCount(), 0u);

@@ -507,6 +507,8 @@ TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
         gate.Wait();
         return OperationStatus::Successful;
     });
+    // The job's last run as its title finds it: nothing of the caller's run goes there.
+    const std::shared_ptr<::Run> byTitle = RunLog::Get().Begin(RunKind::Backup, job.Title);
     auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
     auto ends = std::make_shared<Ends>();
     run->AddListener(ends);
@@ -514,14 +516,12 @@ TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
     const std::shared_future<BackupOutcome> result = engine.CreateFullBackup(job, run);
     ASSERT_TRUE(engine.IsOperationRunning(*run));
     EXPECT_FALSE(engine.IsOperationRunning(::Run(RunKind::Backup, job.Title)));  // another run of the job
-    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run);
     // A second run of the running job is refused and ends at once, as its caller's result says.
     auto refused = std::make_shared<::Run>(RunKind::Backup, job.Title);
     auto refusedEnds = std::make_shared<Ends>();
     refused->AddListener(refusedEnds);
     EXPECT_EQ(engine.CreateFullBackup(job, refused).get().status, OperationStatus::Failed);
     EXPECT_EQ(refusedEnds->ends, std::vector<OperationStatus>{OperationStatus::Failed});
-    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run) << "the running one stays the job's run";
 
     run->Cancel();
     EXPECT_FALSE(engine.IsOperationRunning(*run));
@@ -535,7 +535,10 @@ TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
     ASSERT_FALSE(ends->rows.empty());
     EXPECT_EQ(ends->rows.front(), "Performing pre backup actions.");
     EXPECT_EQ(ends->rows.back(), "Log Saved.");
-    EXPECT_EQ(RunLog::ListsOf(*run).Lines.ToVector(), RunLog::Get().Copy(RunKind::Backup, job.Title).Lines.ToVector());
+    const Run::Record byTitleRecord = byTitle->Copy();
+    EXPECT_TRUE(byTitleRecord.Lines.empty());
+    EXPECT_TRUE(byTitleRecord.Summary.empty());
+    EXPECT_FALSE(byTitleRecord.Outcome.has_value());
 }
 
 // The cancel closes the run before its worker reports: the run log already holds a
@@ -704,12 +707,25 @@ TEST_F(BackupEngineTest, CallersRunEndsWithItsOutcomeAndHoldsTheWrittenTaskLog)
         job = ListJob(job);
         m_workers.SetWarnings(c.warnings);
         m_workers.SetBody([&c](BackupEngine&, ActivityType, Job&) { return c.status; });
+        // The job's last run as its title finds it: nothing of the caller's run goes there.
+        const std::shared_ptr<::Run> byTitle = RunLog::Get().Begin(RunKind::Backup, job.Title);
         auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
         auto events = std::make_shared<Events>();
         run->AddListener(events);
 
         const BackupOutcome outcome = BackupEngine::Get().CreateFullBackup(job, run).get();
         WaitForEngine();
+
+        const Run::Record byTitleRecord = byTitle->Copy();
+        EXPECT_TRUE(byTitleRecord.Lines.empty());
+        EXPECT_TRUE(byTitleRecord.Summary.empty());
+        EXPECT_EQ(byTitleRecord.Counts, RunCounts{});
+        // The bar reads full at the end; a worker's end sets it to 100 of 100.
+        const RunCounts counts = run->Counts();
+        EXPECT_EQ(counts.Value, counts.Range);
+        if (!c.missingSource) {
+            EXPECT_EQ(counts.Range, 100);
+        }
 
         ASSERT_TRUE(run->Outcome().has_value());
         EXPECT_EQ(run->Outcome()->End.Status, outcome.status);
@@ -721,7 +737,6 @@ TEST_F(BackupEngineTest, CallersRunEndsWithItsOutcomeAndHoldsTheWrittenTaskLog)
         EXPECT_EQ(logs[0].Status, c.history);
         ASSERT_FALSE(logs[0].File.empty());
         EXPECT_EQ(run->TaskLogPath(), logs[0].File);
-        EXPECT_EQ(RunLog::Get().TaskLogPath(RunKind::Backup, job.Title), logs[0].File);
         EXPECT_LT(events->Index("end"), events->Index("Saving log."));
         EXPECT_EQ(events->Count("cue: log saved"), 1u);
         EXPECT_LT(events->Index("Log Saved."), events->Index("cue: log saved " + logs[0].File.utf8_string()));

@@ -992,7 +992,7 @@ TEST_F(ChangeBackupTest, FilesWithoutAUsablePatchAreStoredWhole)
     std::optional<ComparisonOutcome> outcome;
     workers.SetBody([&](BackupEngine&, ActivityType, Job& job) {
         ComparisonEngine engine(WxFolder(previous), *GetScanRoots(job), ActivityType::Incremental, job,
-                                Clock::Get().Now());
+                                *RunLog::Get().Find(RunKind::Backup, job.Title), Clock::Get().Now());
         engine.SetStagingFolder(WxFolder(staging));
         engine.SetParentBackup(full);
         outcome = engine.Run();
@@ -1284,20 +1284,20 @@ public:
         bool range;
         int count;
     };
-    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    void OnLine(::Run& run, const wxString& text, bool shown) override { Default().OnLine(run, text, shown); }
+    void OnSummaryText(::Run& run, const wxString& text, SummaryKind kind) override
     {
-        Default().OnSummaryText(job, text, kind);
+        Default().OnSummaryText(run, text, kind);
     }
-    void OnRange(const Job& job, int range) override
+    void OnRange(::Run& run, int range) override
     {
         Add({true, range});
-        Default().OnRange(job, range);
+        Default().OnRange(run, range);
     }
-    void OnProgress(const Job& job, int value) override
+    void OnProgress(::Run& run, int value) override
     {
         Add({false, value});
-        Default().OnProgress(job, value);
+        Default().OnProgress(run, value);
     }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
 

@@ -129,7 +129,7 @@ public:
     };
     using Body = std::function<OperationStatus(BackupEngine&, ActivityType, Job&)>;
 
-    void Run(BackupEngine& engine, ActivityType type, Job job) override
+    void Run(BackupEngine& engine, ActivityType type, Job job, ::Run&) override
     {
         Body body;
         {

@@ -10,8 +10,8 @@
 #include "core/backup/BackupObserver.h"
 #include "core/common/Paths.h"
 #include "core/common/zip/ZipReader.h"
-#include "core/foundation/RecentLogs.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/foundation/RecentLogs.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
 #include "tests/support/Holding.h"
@@ -297,9 +297,9 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
 
 // Holds the worker at its first progress report until the test lets it go; passes every
 // call on to the run log's observer.
-class HoldingObserver final : public HoldingAtProgress<BackupObserver> {
+class HoldingObserver final : public HoldingAtProgress<BackupObserver, ::Run&> {
 public:
-    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
+    void OnLine(::Run& run, const wxString& text, bool shown) override { Default().OnLine(run, text, shown); }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
 
 private:
@@ -332,14 +332,17 @@ protected:
         return result.get();
     }
 
-    // The run the window follows ended as the outcome says, and is the one the new title finds.
+    // The run the window follows ended as the outcome says and follows the job to its new title.
     void ExpectRunEnded(const BackupOutcome& outcome, OperationStatus status) const
     {
         EXPECT_EQ(outcome.status, status) << outcome.message;
         ASSERT_TRUE(m_run->Outcome().has_value());
         EXPECT_EQ(m_run->Outcome()->End.Status, status);
         EXPECT_EQ(m_run->JobTitle(), "Papers");
-        EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, "Papers"), m_run);
+        // What the run reported after the rename, its log saver's lines too, reached it.
+        const TextLines lines = m_run->Copy().Lines;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[lines.size() - 1], "Log Saved.");
         EXPECT_EQ(JobManager::Get().GetJobTitles(), std::vector<wxString>{"Papers"});
         EXPECT_NE(JobManager::Get().GetJob("Papers").Status, JobStatus::Running);
     }
@@ -453,10 +456,10 @@ TEST_F(RenamedWhileRunningTest, FailedRunIsRecordedUnderTheNewTitle)
 // Cancelled before the worker starts its walk: nothing is written.
 class CancellingWorkers final : public BackupWorkers {
 public:
-    void Run(BackupEngine& engine, ActivityType, Job job) override
+    void Run(BackupEngine& engine, ActivityType, Job job, ::Run& run) override
     {
         engine.CancelOperation(job);
-        engine.CreateFullBackupImpl(job);
+        engine.CreateFullBackupImpl(job, run);
     }
 };
 

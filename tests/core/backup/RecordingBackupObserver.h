@@ -15,24 +15,24 @@
 // in the program. Installed for its own lifetime.
 class RecordingBackupObserver final : public BackupObserver {
 public:
-    void OnLine(const Job& job, const wxString& text, bool shown) override
+    void OnLine(::Run& run, const wxString& text, bool shown) override
     {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_lines.push_back(text.utf8_string());
         }
-        Default().OnLine(job, text, shown);
+        Default().OnLine(run, text, shown);
     }
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    void OnSummaryText(::Run& run, const wxString& text, SummaryKind kind) override
     {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_summary.push_back(text.utf8_string());
         }
-        Default().OnSummaryText(job, text, kind);
+        Default().OnSummaryText(run, text, kind);
     }
-    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
-    void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }
+    void OnRange(::Run& run, int range) override { Default().OnRange(run, range); }
+    void OnProgress(::Run& run, int value) override { Default().OnProgress(run, value); }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override
     {
         {

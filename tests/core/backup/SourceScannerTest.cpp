@@ -19,6 +19,12 @@
 
 namespace {
 
+// The job's backup run, which the test reads by the job's title.
+::Run& RunOf(const Job& job)
+{
+    return *RunLog::Get().Find(RunKind::Backup, job.Title);
+}
+
 // Records what passed the filters.
 class RecordingScanner final : public SourceScanner {
 public:
@@ -137,7 +143,7 @@ TEST_F(SourceScannerTest, FilterTable)
         job.ExcludedFileFilter = c.excluded;
         for (const std::string& file : c.excludedFiles)
             job.ExcludedFiles.push_back(Under(file));
-        RecordingScanner scanner(job, *GetScanRoots(job));
+        RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
         scanner.Scan();
         EXPECT_EQ(AsSet(scanner.accepted), c.accepted);
         if (*c.line) {
@@ -153,7 +159,7 @@ TEST_F(SourceScannerTest, SizeExcludedFilesAreNotCountedOtherExclusionsAre)
     Job job = SingleFolderJob();
     job.ExcludeFilesLessThanFilter = 1;
     job.ExcludedFileFilter = ".tmp";
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.ShowBar(3);  // the sources' count, made without the filters
     scanner.Scan();
     EXPECT_EQ(scanner.accepted, std::vector<std::string>{"kept.txt"});
@@ -169,7 +175,7 @@ TEST_F(SourceScannerTest, ExcludedFoldersMatchWholeComponentsAndAreNotEntered)
     WriteTree(m_source, {{"b/one", "1"}, {"b/deeper/two", "2"}, {"ab/three", "3"}, {"c/b/four", "4"}});
     Job job = SingleFolderJob();
     job.AddExcludedFolder(Under("b") + "/");
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.Scan();
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"ab/three", "c/b/four"}));
     EXPECT_EQ(scanner.GetExaminedCount(), 2);  // nothing below b/ was looked at
@@ -197,7 +203,7 @@ TEST_F(SourceScannerTest, SeveralSourcesLandBelowTheirNamesAndExclusionsNeverMat
     job.ExcludedFiles.push_back(Wx(m_temp / "other" / "b"));
     ASSERT_FALSE(job.IsSingleFolderJob());
 
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.Scan();
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"Photos/a.jpg", "Photos/b", "Music/m.mp3", "loose.txt"}));
     // Each folder source under its own name; excluded ones and what they hold are not found.
@@ -211,7 +217,7 @@ TEST_F(SourceScannerTest, OnlyTheRootLevelInformationFileNameIsRefused)
 {
     WriteTree(m_source, {{".harbellinfo", "user's own"}, {"sub/.harbellinfo", "kept"}, {"a", "a"}});
     Job job = SingleFolderJob();
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.Scan();
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"sub/.harbellinfo", "a"}));
     EXPECT_TRUE(scanner.GetProblems().empty());
@@ -228,7 +234,7 @@ TEST_F(SourceScannerTest, UnreadableEntriesAreReportedNotDropped)
     job.Title = "Scan";
     job.AddSource(SourceKind::Folder, WxFolder(m_source));
     job.AddSource(SourceKind::Folder, WxFolder(m_temp / "missing-folder"));
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.Scan();
     // Links are files of their own, stored as links: never followed, dangling or not.
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"src/ok", "src/dangling", "src/loop/back"}));
@@ -265,7 +271,7 @@ protected:
         Walk walks[2];
         std::size_t before = RunLines(job.Title).size();
         for (int ahead = 0; ahead < 2; ++ahead) {
-            RecordingScanner scanner(job, *GetScanRoots(job));
+            RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
             if (ahead)
                 scanner.ReadAhead(threads, items);
             scanner.onFile = onFile;
@@ -464,7 +470,7 @@ TEST_F(ReadAheadScanTest, FoldersChangingDuringTheWalkLeaveItWholeAndOrdered)
         tree.emplace("f" + std::to_string(1000 + i) + "/x/file", "k");
     WriteTree(m_source, tree);
     Job job = SingleFolderJob();
-    RecordingScanner scanner(job, *GetScanRoots(job));
+    RecordingScanner scanner(job, RunOf(job), *GetScanRoots(job));
     scanner.ReadAhead();
     bool changed = false;
     scanner.onFile = [&](const std::string&) {

@@ -13,6 +13,7 @@
 #include "core/backup/ThreadFactory.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/HeapArenas.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -138,6 +139,9 @@ wxString BackupOperation::SaveLogsThread(BackupOperation operation, wxString tas
         const wxString title = operation.JobTitle();
         operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath);
         heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
+        // The run's threads are done and freed their blocks: handed back, so that the
+        // log's own do not come on top of them.
+        ReturnFreedHeap();
         // A log that was not written is neither recorded nor attached; the writer told the user.
         written = !taskLogPath.empty() &&
                   TaskReports::Get().PrintLogToPdf(SummaryTexts(contents.Summary), contents.Lines, heading, taskLogPath);

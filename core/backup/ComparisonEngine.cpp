@@ -1,7 +1,6 @@
 #include "core/backup/ComparisonEngine.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +35,7 @@
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
+#include "core/common/HeapArenas.h"
 #include "core/common/Paths.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Sha1.h"
@@ -378,7 +378,7 @@ ComparisonOutcome ComparisonEngine::Run()
     m_Scratch.reset();
     // What was freed stays with the process's heaps (the comparing threads' too) unless
     // handed back: the archive's own buffers come on top of it.
-    ::malloc_trim(0);
+    ReturnFreedHeap();
     if (Stopped())
         return ComparisonOutcome::Canceled;
 

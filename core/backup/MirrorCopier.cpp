@@ -806,9 +806,11 @@ public:
     }
 
 private:
-    static constexpr std::size_t kChunk = 256;
+    // Small chunks keep the names waiting for the threads to a few hundred a thread; a
+    // chunk costs one more opening of its folders.
+    static constexpr std::size_t kChunk = 64;
     static constexpr std::size_t kWaitingPerThread = 4;  // chunks
-    static constexpr std::size_t kHeldPerThread = 16;    // chunks not yet handed to m_results
+    static constexpr std::size_t kHeldPerThread = 64;    // chunks not yet handed to m_results
     struct Chunk {
         std::vector<MirrorFile> files;  // freed once compared
         std::size_t count = 0;

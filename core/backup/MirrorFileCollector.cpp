@@ -28,7 +28,9 @@ MirrorFileCollector::MirrorFileCollector(const Job& job, Run& run, std::vector<S
     BackupLine(m_Run, _("Searching directory."), false);
     ShowProgress(m_Job.SourceFileCount);
     WriteInfoHeader();
-    ReadFoldersAhead();
+    // Readers a few folders ahead, holding as many entries as the other walks' do: a
+    // larger room only fills on large trees and buys no speed.
+    ReadFoldersAhead(0, 4096);
 }
 
 void MirrorFileCollector::WriteInfoHeader()

@@ -11,3 +11,10 @@ void LimitHeapArenas()
     mallopt(M_ARENA_MAX, 4);
 #endif
 }
+
+void ReturnFreedHeap()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}

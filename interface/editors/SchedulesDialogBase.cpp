@@ -248,17 +248,18 @@ void SchedulesDialogBase::BuildBasics()
         dc.SetFont(UiFont(11));
         lineHeight = dc.GetCharHeight() + 2;
     }
-    // Framed like the title's field, a few lines high for a few words; its text inset as
-    // far as the title's from its border (the theme's entry padding), so the two line up.
+    // Framed like the title's field, at least a few lines high, and taking the rest of the
+    // page's height; its text inset as far as the title's from its border (the theme's entry
+    // padding), so the two line up.
     wxWindow* description = FramedEditor(w, wxSize(-1, kDescriptionLines * lineHeight), m_pDescriptionText);
     m_pDescriptionText->SetMinSize(wxSize(-1, kDescriptionLines * lineHeight));
     m_pDescriptionText->SetMarginLeft(w->FromDIP(kEntryTextInset));
     m_pDescriptionText->SetMarginRight(w->FromDIP(kEntryTextInset));
-    page->Add(description, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+    page->Add(description, 1, wxLEFT | wxRIGHT | wxEXPAND, 5);
     auto* descriptionUse = Label(w, "A few words on what this schedule does, for whoever edits the job later.");
     descriptionUse->SetFont(UiFont(10));
     page->Add(descriptionUse, 0, wxALL, 5);
-    page->AddStretchSpacer(1);  // the page reads from its top; what is left stays below
+    page->AddSpacer(10);  // the hint apart from the page's buttons
     AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
     m_pBasicsPage->SetSizer(page);
 }

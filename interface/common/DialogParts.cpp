@@ -208,7 +208,7 @@ void BorderlessButton::ShowState(bool enabled)
         wxButton::SetBackgroundColour(rest);
     } else {
         const wxColour under = Under();
-        // A faint trace of its plain face: still a button, plainly not one to press. A
+        // A faint slab of its plain face: still a button where it stands, plainly not one to press. A
         // default fades as the others do: a pale trace of the suggested colour would read
         // as half enabled.
         wxButton::SetBackgroundColour(Blend(IsSuggested() ? PlainFace() : rest, under, kFadedFacePercent));

@@ -84,7 +84,7 @@ private:
     static wxColour Blend(const wxColour& first, const wxColour& second, int firstPercent);
 
     static constexpr int kOwnColourPercent = 12;  // how much of the given colour tints the face
-    static constexpr int kFadedFacePercent = 12;  // how much of its face a disabled one keeps
+    static constexpr int kFadedFacePercent = 30;  // how much of its face a disabled one keeps
 
     int m_LeastWidth = 0;
     bool m_Default = false;

@@ -2011,7 +2011,8 @@ TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
         EXPECT_GT(faded.darkest, bright.darkest + 40) << "a grey label";
         // Told apart at a glance: the enabled label reads as small text best does on its face, the
         // disabled one far less; the enabled face stands off the window, the disabled one
-        // hardly, and the two faces differ clearly.
+        // only as a faint slab that still shows where the button is, and the two faces differ
+        // clearly.
         const std::string window = gui::Rgb(dialog->GetBackgroundColour());
         const double enabledInk = gui::ContrastRatio(bright.ink, bright.fill);
         const double fadedInk = gui::ContrastRatio(faded.ink, faded.fill);
@@ -2019,8 +2020,9 @@ TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
         EXPECT_LE(fadedInk, 3.0) << faded.ink << " on " << faded.fill;
         EXPECT_GE(enabledInk, 2 * fadedInk);
         EXPECT_GE(gui::ContrastRatio(bright.fill, window), 1.55) << bright.fill << " on " << window;
-        EXPECT_LE(gui::ContrastRatio(faded.fill, window), 1.08) << faded.fill << " on " << window;
-        EXPECT_GE(gui::ContrastRatio(bright.fill, faded.fill), 1.4) << bright.fill << " beside " << faded.fill;
+        EXPECT_GE(gui::ContrastRatio(faded.fill, window), 1.1) << faded.fill << " on " << window;
+        EXPECT_LE(gui::ContrastRatio(faded.fill, window), 1.25) << faded.fill << " on " << window;
+        EXPECT_GE(gui::ContrastRatio(bright.fill, faded.fill), 1.3) << bright.fill << " beside " << faded.fill;
 
         wxUIActionSimulator input;
         input.MouseMove(enabled->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
